@@ -40,8 +40,7 @@ struct ColumnTexts {
 // One tank: stores the four numbers read from the Line 2 to Line 5 texts and, for a tank
 // with a delivery, its results; gives the column's screen changes (none without a delivery).
 ScreenChanges CalculateTank(const std::string& line2, const std::string& line3,
-                            const std::string& line4, const std::string& line5,
-                            tankrecord tank);
+                            const std::string& line4, const std::string& line5, tankrecord tank);
 
 // The Calculate loop over columns 0 to 3: copies each name, skips a column holding the
 // marker (or a number beyond the single range, which gets the marker), calculates the rest.
