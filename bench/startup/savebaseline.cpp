@@ -1,0 +1,61 @@
+// The floor for the exit save: a maximized button whose click writes the bytes "Exit Program"
+// writes, with the same flushing and syncing, and ends the program. Run in the data folder.
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+namespace {
+
+// The carry-over file of a typical run: four lines, 78 bytes.
+constexpr char CarryOver[] = "\"Regular 1\",\"0.00\",0\r\n"
+                             "\"Premium\",\"1.00\",1\r\n"
+                             "\"Mid-grade\",\"1.00\",-3\r\n"
+                             "\"\",\"0.00\",0\r\n";
+constexpr qint64 CarryOverSize = sizeof(CarryOver) - 1;
+static_assert(CarryOverSize == 78);
+constexpr qint64 RecordSize = 52;
+constexpr int RecordCount = 4;
+
+bool flushAndSync(QFileDevice& file) {
+    return file.flush() && ::fdatasync(file.handle()) == 0;
+}
+
+// One record, with log.dat opened and closed around it as the real save does.
+bool appendRecord(const QByteArray& record) {
+    QFile log(QStringLiteral("log.dat"));
+    return log.open(QIODevice::ReadWrite) && log.seek(log.size()) &&
+           log.write(record) == record.size() && flushAndSync(log);
+}
+
+bool save() {
+    QSaveFile carryOver(QStringLiteral("previous.txt"));
+    if (!carryOver.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const QByteArray record(RecordSize, '\x01');
+    bool written = carryOver.write(CarryOver, CarryOverSize) == CarryOverSize;
+    for (int tank = 0; written && tank < RecordCount; ++tank) {
+        written = appendRecord(record);
+    }
+    if (!written || !flushAndSync(carryOver)) {
+        carryOver.cancelWriting();
+        return false;
+    }
+    return carryOver.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QPushButton button(QStringLiteral("Save"));
+    button.setWindowTitle(QStringLiteral("savebaseline"));
+    QObject::connect(&button, &QPushButton::clicked, &app, [&app] { app.exit(save() ? 0 : 1); });
+    button.showMaximized();
+    return app.exec();
+}

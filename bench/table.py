@@ -1,0 +1,94 @@
+"""Turns the figures of one bench/run into the Markdown table of docs/performance.md."""
+
+import argparse
+import json
+import os
+import platform
+import statistics
+import subprocess
+
+
+def median_and_quartiles(values):
+    low, _, high = statistics.quantiles(values, n=4, method="inclusive")
+    return statistics.median(values), low, high
+
+
+def pair_ratios(rounds, side, figure, baseline_side, baseline_figure):
+    return [r[side][figure] / r[baseline_side][baseline_figure] for r in rounds]
+
+
+def row(label, rounds, side, figure, baseline_side, baseline_figure, baseline_label, target,
+        unit, scale=1.0):
+    program = statistics.median(r[side][figure] for r in rounds) * scale
+    baseline = statistics.median(r[baseline_side][baseline_figure] for r in rounds) * scale
+    ratio, low, high = median_and_quartiles(
+        pair_ratios(rounds, side, figure, baseline_side, baseline_figure))
+    holds = "yes" if ratio <= target else "no"
+    return (f"| {label} | {program:.1f} {unit} | {baseline:.1f} {unit} ({baseline_label}) | "
+            f"{ratio:.2f} ({low:.2f} to {high:.2f}) | {target:g} | {holds} |")
+
+
+def core_rows(core):
+    times = {b["name"]: (b["real_time"], b["time_unit"]) for b in core["benchmarks"]
+             if b.get("run_type", "iteration") == "iteration"}
+    rows = [f"| {name} | {time:.1f} {unit} |" for name, (time, unit) in times.items()]
+    return rows, times
+
+
+def machine(work):
+    with open("/proc/cpuinfo") as cpuinfo:
+        model = next((line.split(":", 1)[1].strip() for line in cpuinfo
+                      if line.startswith("model name")), "unknown CPU")
+    filesystem = subprocess.run(["df", "--output=fstype", work], capture_output=True,
+                                text=True).stdout.split()[-1]
+    return (f"{model}, {os.cpu_count()} logical CPUs, Linux {platform.release()}, "
+            f"data files on {filesystem}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--startup", required=True, help="JSON written by startup/measure.py")
+    parser.add_argument("--core", required=True, help="JSON written by the core benchmark")
+    parser.add_argument("--calculate", required=True, help="name of the CalculateTank benchmark")
+    parser.add_argument("--logarithms", required=True, help="name of the three-logarithm one")
+    parser.add_argument("--work", required=True, help="the folder the data files were on")
+    args = parser.parse_args()
+
+    with open(args.startup) as startup:
+        rounds = json.load(startup)["rounds"]
+    with open(args.core) as core_file:
+        core = json.load(core_file)
+    rows, times = core_rows(core)
+    calculate, unit = times[args.calculate]
+    logarithms, logarithm_unit = times[args.logarithms]
+    if unit != logarithm_unit:
+        raise SystemExit(f"{args.calculate} in {unit}, {args.logarithms} in {logarithm_unit}")
+    core_ratio = calculate / logarithms
+
+    print(f"Machine: {machine(args.work)}; X server Xvfb 1280x1024x24 with openbox; "
+          f"{len(rounds)} interleaved rounds after one warm-up.")
+    print()
+    print("| measure | program, median | baseline, median | program / baseline, median of "
+          "pairs (quartiles) | target | holds |")
+    print("|---|---|---|---|---|---|")
+    print(row('exec to "splash" mapped', rounds, "program", "start_ms", "bare", "start_ms",
+              "bare window start", 1.15, "ms"))
+    print(row('"Go" to "MTBE Calculation Form" mapped', rounds, "program", "go_ms", "bare",
+              "start_ms", "bare window start", 1.5, "ms"))
+    print(row("peak RSS, full run", rounds, "program", "peak_rss_kib", "bare", "peak_rss_kib",
+              "bare window", 1.2, "MiB", 1 / 1024))
+    print(row('"Exit Program" click to process end', rounds, "program", "exit_ms",
+              "save_baseline", "exit_ms", "QSaveFile + 4 appends", 1.3, "ms"))
+    holds = "yes" if core_ratio <= 3 else "no"
+    print(f"| CalculateTank | {calculate:.1f} {unit} | {logarithms:.1f} {unit} "
+          f"(three logarithms) | {core_ratio:.2f} | 3 | {holds} |")
+    print()
+    print("Core benchmark, every case:")
+    print()
+    print("| benchmark | time |")
+    print("|---|---|")
+    print("\n".join(rows))
+
+
+if __name__ == "__main__":
+    main()
