@@ -19,6 +19,8 @@ CARRY_OVER = (b'"Regular 1","0.00",0\r\n"Premium","1.00",1\r\n'
               b'"Mid-grade","1.00",-3\r\n"","0.00",0\r\n')
 RECORD_SIZE = 52
 TANKS = 4
+# The log of that run; only its length matters to a save.
+EARLIER_LOG = bytes(TANKS * RECORD_SIZE)
 
 # Centres of the buttons, from their design rectangles in twips (15 to a pixel).
 def centre(left, top, width, height):
@@ -54,6 +56,8 @@ class Runner:
         os.makedirs(folder)
         with open(os.path.join(folder, "previous.txt"), "wb") as carry_over:
             carry_over.write(CARRY_OVER)
+        with open(os.path.join(folder, "log.dat"), "wb") as log:
+            log.write(EARLIER_LOG)
         return folder
 
     def start(self, program, folder):
@@ -121,7 +125,8 @@ class Runner:
 def check_sizes(folder, carry_over_size):
     sizes = {name: os.path.getsize(os.path.join(folder, name))
              for name in ("previous.txt", "log.dat")}
-    expected = {"previous.txt": carry_over_size, "log.dat": TANKS * RECORD_SIZE}
+    expected = {"previous.txt": carry_over_size,
+                "log.dat": len(EARLIER_LOG) + TANKS * RECORD_SIZE}
     if sizes != expected:
         raise RuntimeError(f"save in {folder} left {sizes}, expected {expected}")
 
@@ -131,9 +136,10 @@ def check_typical_road_saved(folder):
     that missed its button) would make the figures worthless."""
     with open(os.path.join(folder, "log.dat"), "rb") as log:
         data = log.read()
-    if len(data) != TANKS * RECORD_SIZE:
+    if len(data) != len(EARLIER_LOG) + TANKS * RECORD_SIZE:
         raise RuntimeError(f"log.dat holds {len(data)} bytes after the exit save")
-    delivered, remaining = struct.unpack_from("<2f", data, 8 + 20 + 4)
+    first_new_record = len(EARLIER_LOG)
+    delivered, remaining = struct.unpack_from("<2f", data, first_new_record + 8 + 20 + 4)
     if (delivered, remaining) != (200.0, 800.0):
         raise RuntimeError(f"tank 0 saved with {delivered} delivered, {remaining} remaining")
 

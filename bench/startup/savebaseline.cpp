@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +26,16 @@ bool flushAndSync(QFileDevice& file) {
     return file.flush() && ::fdatasync(file.handle()) == 0;
 }
 
+// The rename of previous.txt reaches the disk only with the folder's entries.
+bool syncFolder() {
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY);
+    const bool synced = folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0) {
+        ::close(folder);
+    }
+    return synced;
+}
+
 // One record, with log.dat opened and closed around it as the real save does.
 bool appendRecord(const QByteArray& record) {
     QFile log(QStringLiteral("log.dat"));
@@ -33,20 +44,19 @@ bool appendRecord(const QByteArray& record) {
 }
 
 bool save() {
-    QSaveFile carryOver(QStringLiteral("previous.txt"));
-    if (!carryOver.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     const QByteArray record(RecordSize, '\x01');
-    bool written = carryOver.write(CarryOver, CarryOverSize) == CarryOverSize;
-    for (int tank = 0; written && tank < RecordCount; ++tank) {
-        written = appendRecord(record);
+    for (int tank = 0; tank < RecordCount; ++tank) {
+        if (!appendRecord(record)) {
+            return false;
+        }
     }
-    if (!written || !flushAndSync(carryOver)) {
+    QSaveFile carryOver(QStringLiteral("previous.txt"));
+    if (!carryOver.open(QIODevice::WriteOnly) ||
+        carryOver.write(CarryOver, CarryOverSize) != CarryOverSize || !flushAndSync(carryOver)) {
         carryOver.cancelWriting();
         return false;
     }
-    return carryOver.commit();
+    return carryOver.commit() && syncFolder();
 }
 
 } // namespace
