@@ -1,0 +1,14 @@
+#pragma once
+// The system's default printer, or the first printer there is when none is the default.
+
+#include "pagedprinter.h"
+
+namespace mtbe {
+
+class DefaultPrinter : public PagedPrinter {
+  protected:
+    std::optional<PrintFailure> selectDestination(QPrinter& printer) override;
+    std::optional<PrintFailure> checkAccepted() override;
+};
+
+} // namespace mtbe

@@ -1,0 +1,47 @@
+#include "failuremessage.h"
+
+#include <QFileInfo>
+
+namespace mtbe {
+
+namespace {
+
+QString TriedName(const QString& fileName) {
+    const QString absolute = QFileInfo(fileName).absoluteFilePath();
+    if (absolute == fileName)
+        return fileName;
+    return QStringLiteral("%1 (looked for as %2)").arg(fileName, absolute);
+}
+
+} // namespace
+
+QString FailureMessage(PrintedDocument document, const PrintFailure& failure) {
+    const bool screen = document == PrintedDocument::CalculationScreen;
+    const QString what = screen ? QStringLiteral("The calculation screen was not printed")
+                                : QStringLiteral("The instructions were not printed");
+    const QString button = screen ? QStringLiteral("Print") : QStringLiteral("Print Instructions");
+    switch (failure.kind) {
+    case PrintFailure::Kind::NoPrinter:
+        return QStringLiteral("%1: no printer is installed, or the print server cannot be "
+                              "reached. Install a printer and make it the default printer, "
+                              "then press %2 again.")
+            .arg(what, button);
+    case PrintFailure::Kind::PrinterRefused:
+        return QStringLiteral("%1: the printer did not accept the job (%2). Check that the "
+                              "default printer is switched on and accepting jobs, then press "
+                              "%3 again.")
+            .arg(what, failure.reason, button);
+    case PrintFailure::Kind::FileNotOpened:
+        return QStringLiteral("%1: the instructions file %2 could not be opened (%3). Put the "
+                              "instructions file there, then press %4 again.")
+            .arg(what, TriedName(failure.fileName), failure.reason, button);
+    case PrintFailure::Kind::FileNotReadWhole:
+        return QStringLiteral("The instructions were printed only in part: the instructions "
+                              "file %1 could not be read to its end (%2). Check the file, then "
+                              "press %3 again.")
+            .arg(TriedName(failure.fileName), failure.reason, button);
+    }
+    return {};
+}
+
+} // namespace mtbe

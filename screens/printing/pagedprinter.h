@@ -1,0 +1,44 @@
+#pragma once
+// Prints through a QPrinter at high resolution. Subclasses choose where the document goes
+// and whether it was accepted; the painting of window images and lines is the same for all.
+
+#include "printer.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <memory>
+
+class QPrinter;
+
+namespace mtbe {
+
+class PagedPrinter : public Printer {
+  public:
+    PagedPrinter();
+    ~PagedPrinter() override;
+
+    std::optional<PrintFailure> printWindowImage(QWidget& window) override;
+    // A line wider than the printable area is cut at the right margin.
+    std::optional<PrintFailure> printLine(const QString& line) override;
+    std::optional<PrintFailure> endDocument() override;
+
+  protected:
+    // Points a fresh QPrinter at the destination of the next document.
+    virtual std::optional<PrintFailure> selectDestination(QPrinter& printer) = 0;
+    // Called once QPainter::end() has handed the document over.
+    virtual std::optional<PrintFailure> checkAccepted() { return std::nullopt; }
+
+  private:
+    std::optional<PrintFailure> beginDocument();
+    std::optional<PrintFailure> finishDocument();
+    void discardDocument();
+    QString cutToPrintableWidth(const QString& line) const;
+
+    std::unique_ptr<QPrinter> printer_;
+    QPainter painter_;
+    QFont lineFont_;
+    qreal nextLineTop_ = 0;
+};
+
+} // namespace mtbe

@@ -1,0 +1,13 @@
+#include "pdfprinter.h"
+
+#include <QPrinter>
+
+namespace mtbe {
+
+std::optional<PrintFailure> PdfPrinter::selectDestination(QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path_);
+    return std::nullopt;
+}
+
+} // namespace mtbe

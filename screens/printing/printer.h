@@ -1,0 +1,25 @@
+#pragma once
+// The printer service the two prints rely on. A window image is one complete document; lines
+// build a document that endDocument() sends. Each operation returns a failure or nothing.
+
+#include "printfailure.h"
+
+#include <optional>
+
+class QString;
+class QWidget;
+
+namespace mtbe {
+
+class Printer {
+  public:
+    virtual ~Printer() = default;
+
+    virtual std::optional<PrintFailure> printWindowImage(QWidget& window) = 0;
+    // Prints at the current position, then moves to the next line (a new page when full).
+    virtual std::optional<PrintFailure> printLine(const QString& line) = 0;
+    // Sends the document built from lines; with no line printed it is a document of no line.
+    virtual std::optional<PrintFailure> endDocument() = 0;
+};
+
+} // namespace mtbe

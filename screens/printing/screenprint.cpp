@@ -1,0 +1,32 @@
+#include "screenprint.h"
+
+#include "printer.h"
+
+#include <QLineEdit>
+
+namespace mtbe {
+
+namespace {
+
+// Hides the box when the print is over, also when it ends early.
+class ShownWhilePrinting {
+  public:
+    explicit ShownWhilePrinting(QLineEdit& box) : box_(box) { box_.show(); }
+    ~ShownWhilePrinting() { box_.hide(); }
+    ShownWhilePrinting(const ShownWhilePrinting&) = delete;
+    ShownWhilePrinting& operator=(const ShownWhilePrinting&) = delete;
+
+  private:
+    QLineEdit& box_;
+};
+
+} // namespace
+
+std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, QLineEdit& timeStamp,
+                                                   Printer& printer, const Clock& clock) {
+    timeStamp.setText(DateTimeText(clock));
+    const ShownWhilePrinting shown(timeStamp);
+    return printer.printWindowImage(window);
+}
+
+} // namespace mtbe

@@ -1,0 +1,21 @@
+#pragma once
+// "Print" on the calculation screen: the time stamp box shows the date and time only while
+// the window image goes to the printer, and is hidden again whatever the printer answers.
+
+#include "datetimetext.h"
+#include "printfailure.h"
+
+#include <optional>
+
+class QLineEdit;
+class QWidget;
+
+namespace mtbe {
+
+class Printer;
+
+std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, QLineEdit& timeStamp,
+                                                   Printer& printer,
+                                                   const Clock& clock = SystemClock);
+
+} // namespace mtbe

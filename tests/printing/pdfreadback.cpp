@@ -1,0 +1,48 @@
+#include "pdfreadback.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+QStringList PdfTextLines(const QString& pdfPath) {
+    QString text = QString::fromUtf8(
+        Run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QStringLiteral("-nopgbrk"), pdfPath, QStringLiteral("-")}));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    if (text.isEmpty())
+        return {};
+    return text.split(QLatin1Char('\n'));
+}
+
+int PdfPageCount(const QString& pdfPath) {
+    const QString info = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {pdfPath}));
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                                                             QRegularExpression::MultilineOption)
+                                              .match(info);
+    return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+}
+
+QString PdfOcrText(const QString& pdfPath) {
+    QTemporaryDir work;
+    const QString imageBase = work.filePath(QStringLiteral("page"));
+    Run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+         QStringLiteral("-png"), pdfPath, imageBase});
+    return QString::fromUtf8(Run(QStringLiteral("tesseract"),
+                                 {imageBase + QStringLiteral(".png"), QStringLiteral("-")}));
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Reads a printed PDF back with the poppler tools and tesseract, the way a person reads paper.
+
+#include <QString>
+#include <QStringList>
+
+// The text of every page, line by line, page breaks dropped; -layout keeps leading spaces.
+QStringList PdfTextLines(const QString& pdfPath);
+int PdfPageCount(const QString& pdfPath);
+// The first page rasterized and read by OCR: the only way into an embedded window image.
+QString PdfOcrText(const QString& pdfPath);
