@@ -17,13 +17,12 @@ constexpr double LabelThresholdForLog = 0.6;
 // formula in double precision, rounded once to a single.
 float AfterDeliveryPercentage(float beforepct, float gallonsremaining, float deliveredpct,
                               float gallonsdelivered) {
-    const float remainingMtbe = beforepct * gallonsremaining;
-    const float deliveredMtbe = deliveredpct * gallonsdelivered;
-    const float mtbe = remainingMtbe + deliveredMtbe;
     const float gallons = gallonsremaining + gallonsdelivered;
-    if (std::isfinite(remainingMtbe) && std::isfinite(deliveredMtbe) && std::isfinite(mtbe) &&
-        std::isfinite(gallons))
-        return mtbe / gallons;
+    const float percentage =
+        (beforepct * gallonsremaining + deliveredpct * gallonsdelivered) / gallons;
+    // An overflowing product or sum shows as a quotient that is not finite.
+    if (std::isfinite(gallons) && std::isfinite(percentage))
+        return percentage;
     const double wideMtbe = static_cast<double>(beforepct) * gallonsremaining +
                             static_cast<double>(deliveredpct) * gallonsdelivered;
     const double wideGallons = static_cast<double>(gallonsremaining) + gallonsdelivered;
