@@ -1,0 +1,12 @@
+#include "fontsubstitution.h"
+#include "screenmoves.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    mtbe::InstallFontSubstitutions();
+    mtbe::ScreenMoves screens(mtbe::DataFolder::current());
+    screens.start();
+    return application.exec();
+}

@@ -1,0 +1,324 @@
+#include "calcform.h"
+
+#include "calculation.h"
+#include "designunits.h"
+#include "entrycheck.h"
+#include "filemessages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <limits>
+
+namespace mtbe {
+
+namespace {
+
+using BoxRow = std::array<QLineEdit*, TankCount> calcform::*;
+
+const std::array<int, TankCount> ColumnLefts{2400, 4125, 5850, 7590};
+// Line 1 and Line 3 stand a few twips off the other rows.
+const std::array<int, TankCount> NameAndDeliveryLefts{2400, 4128, 5856, 7584};
+
+enum class RowKind { Name, Number, Result };
+
+struct RowDesign {
+    BoxRow row;
+    const char* objectName;
+    RowKind kind;
+    int top;
+    int height;
+    const std::array<int, TankCount>& lefts;
+    const char* accessibleName;
+};
+
+const RowDesign GridRows[] = {
+    {&calcform::Text0, "Text0", RowKind::Name, 1056, 300, NameAndDeliveryLefts,
+     "Line 1: Tank ID or Name"},
+    {&calcform::Text1, "Text1", RowKind::Number, 1710, 300, ColumnLefts,
+     "Line 2: Gallons of gasoline remaining in tank before delivery"},
+    {&calcform::Text2, "Text2", RowKind::Number, 2400, 300, NameAndDeliveryLefts,
+     "Line 3: Gallons of gasoline delivered"},
+    {&calcform::Text3, "Text3", RowKind::Number, 3120, 300, ColumnLefts,
+     "Line 4: Volume % of MTBE content in delivered fuel (from bill of lading)"},
+    {&calcform::Text4, "Text4", RowKind::Number, 3930, 300, ColumnLefts,
+     "Line 5: Volume % of MTBE in storage tank before delivery"},
+    {&calcform::Text5, "Text5", RowKind::Result, 4755, 300, ColumnLefts,
+     "Volume % of MTBE in storage tank after delivery"},
+    {&calcform::Text6, "Text6", RowKind::Result, 5325, 300, ColumnLefts,
+     "Estimated additional refills needed to remove label"},
+    {&calcform::text7, "text7", RowKind::Result, 5805, 552, ColumnLefts, "MTBE label required"},
+};
+
+// Text4(0) stands 30 twips below the other Line 5 boxes.
+constexpr int FirstLine5Top = 3960;
+
+const char* Description(RowKind kind) {
+    if (kind == RowKind::Name)
+        return "Any text. Calculate copies it into the tank's record, which Exit Program saves.";
+    if (kind == RowKind::Number)
+        return "A number of digits and periods. Any other character turns the whole box into "
+               "\"enter value\".";
+    return "Result of Calculate, written by the program only.";
+}
+
+QString TankPrefix(int index) {
+    return QStringLiteral("Tank %1, ").arg(index + 1);
+}
+
+struct LabelDesign {
+    const char* objectName;
+    const char* caption;
+    int left, top, width, height;
+    bool white;
+};
+
+const LabelDesign Labels[] = {
+    {"Label7", "Line 1: Tank ID or Name", 90, 1155, 2085, 255, false},
+    {"Label1", "Line 2: Gallons of gasoline remaining in tank before delivery", 90, 1530, 2085, 645,
+     false},
+    {"Label2", "Line 3: Gallons of gasoline delivered", 90, 2310, 2085, 465, false},
+    {"Label3", "Line 4: Volume % of MTBE content in delivered fuel (from bill of lading)", 90, 2880,
+     2220, 735, false},
+    {"Label4", "Line 5: Volume % of MTBE in storage tank before delivery", 120, 3720, 2085, 735,
+     false},
+    {"Label5", "Volume % of MTBE in storage tank after delivery", 90, 4680, 2205, 510, false},
+    {"Label6", "Estimated additional refills needed to remove label", 90, 5235, 2205, 420, false},
+    {"Label8", "MTBE label required?", 90, 6000, 2085, 270, true},
+};
+
+constexpr std::uint32_t White = 0x00FFFFFF;
+constexpr std::uint32_t Red = 0x000000FF;
+
+QFont ScreenFont() {
+    return DesignFont(QStringLiteral("MS Sans Serif"), 18, FontStyle::Bold);
+}
+QFont BoxFont() {
+    return DesignFont(QStringLiteral("MS Sans Serif"), 8.25, FontStyle::Bold);
+}
+QFont LabelFont() {
+    return DesignFont(QStringLiteral("Times New Roman"), 9.75, FontStyle::Bold);
+}
+
+void Paint(QWidget* widget, std::uint32_t bgr) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ColorFromBgr(bgr));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+calcform::calcform(DataFolder folder, std::function<void()> endProgram)
+    : ScreenWindow(QStringLiteral("MTBE Calculation Form"), 9420, 6495), files_(std::move(folder)),
+      endProgram_(std::move(endProgram)) {
+    setObjectName(QStringLiteral("calcform"));
+    move(Pixels(360), Pixels(1185));
+    // System colour 5 (window background) is the palette's Base, 8 (window text) its Text.
+    QPalette screenPalette = palette();
+    screenPalette.setColor(QPalette::Window, screenPalette.color(QPalette::Base));
+    screenPalette.setColor(QPalette::WindowText, screenPalette.color(QPalette::Text));
+    setPalette(screenPalette);
+    setAutoFillBackground(true);
+    setFont(ScreenFont());
+
+    createGrid();
+    createLabels();
+    createButtons();
+    setTabOrder();
+    Text0[0]->setFocus();
+}
+
+void calcform::createGrid() {
+    for (const RowDesign& design : GridRows) {
+        std::array<QLineEdit*, TankCount>& row = this->*design.row;
+        for (int i = 0; i < TankCount; ++i) {
+            auto* box = new QLineEdit(this);
+            box->setObjectName(QStringLiteral("%1(%2)").arg(design.objectName).arg(i));
+            const int top = (design.row == &calcform::Text4 && i == 0) ? FirstLine5Top : design.top;
+            box->setGeometry(TwipsRect(design.lefts[i], top, 1212, design.height));
+            box->setMaxLength(std::numeric_limits<int>::max());
+            box->setAccessibleName(TankPrefix(i) + QLatin1String(design.accessibleName));
+            box->setAccessibleDescription(QLatin1String(Description(design.kind)));
+            if (design.row != &calcform::text7)
+                box->setFont(BoxFont());
+            if (design.kind == RowKind::Result) {
+                box->setEnabled(false);
+                // Results stay as readable as typed text although the box is disabled.
+                QPalette palette = box->palette();
+                palette.setColor(QPalette::Disabled, QPalette::Text,
+                                 palette.color(QPalette::Active, QPalette::Text));
+                box->setPalette(palette);
+            }
+            row[i] = box;
+        }
+    }
+    for (int i = 0; i < TankCount; ++i) {
+        Text1[i]->setText(QStringLiteral(" "));
+        Text2[i]->setText(QStringLiteral(" "));
+        Text3[i]->setText(QStringLiteral(" "));
+    }
+    for (BoxRow numberRow :
+         {&calcform::Text1, &calcform::Text2, &calcform::Text3, &calcform::Text4}) {
+        const std::array<QLineEdit*, TankCount>& row = this->*numberRow;
+        for (int i = 0; i < TankCount; ++i)
+            connect(row[i], &QLineEdit::textChanged, this,
+                    [this, &row, i] { numberBoxChange(row, i); });
+    }
+    for (int i = 0; i < TankCount; ++i)
+        connect(text7[i], &QLineEdit::textChanged, this, [this, i] { labelRowChange(i); });
+    setLabelRowColor(0, White);
+
+    Text8 = new QLineEdit(this);
+    Text8->setObjectName(QStringLiteral("Text8"));
+    Text8->setGeometry(TwipsRect(240, 6360, 1815, 435));
+    Text8->setFrame(false);
+    Text8->setFont(LabelFont());
+    Text8->setFocusPolicy(Qt::NoFocus);
+    Text8->setMaxLength(std::numeric_limits<int>::max());
+    Text8->hide();
+}
+
+void calcform::createLabels() {
+    auto* title = new QLabel(QStringLiteral("Voskrel Pendrova"), this);
+    title->setObjectName(QStringLiteral("Label9"));
+    title->setGeometry(TwipsRect(2880, 0, 4215, 375));
+    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Paint(title, White);
+
+    for (const LabelDesign& design : Labels) {
+        auto* label = new QLabel(QLatin1String(design.caption), this);
+        label->setObjectName(QLatin1String(design.objectName));
+        label->setGeometry(TwipsRect(design.left, design.top, design.width, design.height));
+        label->setFont(LabelFont());
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (design.white)
+            Paint(label, White);
+    }
+
+    auto* rule = new QWidget(this);
+    rule->setObjectName(QStringLiteral("Line1"));
+    // The line runs from (120, 4560) to (9120, 4560), 5 pixels wide, centred on its y.
+    rule->setGeometry(Pixels(120), Pixels(4560) - 2, Pixels(9120) - Pixels(120) + 1, 5);
+    Paint(rule, Red);
+}
+
+void calcform::createButtons() {
+    struct ButtonDesign {
+        QPushButton* calcform::*button;
+        const char* objectName;
+        const char* caption;
+        int left;
+        const char* description;
+    };
+    const ButtonDesign buttons[] = {
+        {&calcform::Command3, "Command3", "Print", 480,
+         "Prints this screen with the date and time."},
+        {&calcform::Command4, "Command4", "Help", 2640, "Shows the instructions."},
+        {&calcform::Command1, "Command1", "Calculate", 4680,
+         "Calculates every tank whose boxes hold numbers and shows the results."},
+        {&calcform::Command2, "Command2", "Exit Program", 6960,
+         "Saves the tanks as last calculated and ends the program."},
+    };
+    QPalette buttonPalette = palette();
+    buttonPalette.setColor(QPalette::Button, buttonPalette.color(QPalette::Base));
+    for (const ButtonDesign& design : buttons) {
+        auto* button = new QPushButton(QLatin1String(design.caption), this);
+        button->setObjectName(QLatin1String(design.objectName));
+        button->setGeometry(TwipsRect(design.left, 600, 1812, 276));
+        button->setFont(BoxFont());
+        button->setPalette(buttonPalette);
+        button->setAutoDefault(false);
+        button->setAccessibleName(QLatin1String(design.caption));
+        button->setAccessibleDescription(QLatin1String(design.description));
+        this->*design.button = button;
+    }
+    connect(Command1, &QPushButton::clicked, this, &calcform::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &calcform::Command2_Click);
+}
+
+void calcform::setTabOrder() {
+    QWidget* previous = nullptr;
+    auto chain = [&](QWidget* next) {
+        if (previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (BoxRow row :
+         {&calcform::Text0, &calcform::Text1, &calcform::Text2, &calcform::Text3, &calcform::Text4})
+        for (QLineEdit* box : this->*row)
+            chain(box);
+    for (QPushButton* button : {Command1, Command2, Command3, Command4})
+        chain(button);
+}
+
+void calcform::Load() {
+    const LoadOutcome outcome = files_.load(tankset_);
+    for (int i = 0; i < TankCount; ++i) {
+        Text0[i]->setText(outcome.names[i]);
+        Text4[i]->setText(outcome.line5[i]);
+    }
+    if (outcome.damaged)
+        QTimer::singleShot(0, this, [this, outcome] { ShowLoadProblem(this, outcome); });
+}
+
+void calcform::setLabelRowColor(int index, std::uint32_t bgr) {
+    // A style sheet, not the palette: only a style sheet background shows on a disabled box.
+    const QColor text = text7[index]->palette().color(QPalette::Active, QPalette::Text);
+    text7[index]->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
+                                    .arg(ColorFromBgr(bgr).name(), text.name()));
+}
+
+void calcform::numberBoxChange(const std::array<QLineEdit*, TankCount>& row, int index) {
+    QLineEdit* box = row[index];
+    // Runs again, nested, on the marker; writing the marker over itself then raises nothing.
+    if (ChangeRuleRejects(box->text().toStdString()))
+        box->setText(QString::fromUtf8(Marker.data(), static_cast<qsizetype>(Marker.size())));
+}
+
+void calcform::labelRowChange(int index) {
+    const QString result = text7[index]->text().trimmed();
+    QString name = TankPrefix(index) + QStringLiteral("MTBE label required");
+    if (!result.isEmpty())
+        name += QStringLiteral(": ") + result;
+    text7[index]->setAccessibleName(name);
+}
+
+void calcform::Command1_Click() {
+    std::array<ColumnTexts, TankCount> columns;
+    for (int i = 0; i < TankCount; ++i)
+        columns[i] = {Text0[i]->text().toStdString(), Text1[i]->text().toStdString(),
+                      Text2[i]->text().toStdString(), Text3[i]->text().toStdString(),
+                      Text4[i]->text().toStdString()};
+    const std::array<ScreenChanges, TankCount> changes = Calculate(columns, tankset_);
+    const std::array<BoxRow, 7> rows{&calcform::Text1, &calcform::Text2, &calcform::Text3,
+                                     &calcform::Text4, &calcform::Text5, &calcform::Text6,
+                                     &calcform::text7};
+    for (int i = 0; i < TankCount; ++i) {
+        for (const ScreenChange& change : changes[i]) {
+            if (change.kind == ScreenChange::Kind::BackColor) {
+                setLabelRowColor(i, change.color);
+                continue;
+            }
+            QLineEdit* box = (this->*rows[static_cast<std::size_t>(change.box)])[i];
+            box->setText(QString::fromStdString(change.text));
+        }
+    }
+}
+
+void calcform::Command2_Click() {
+    std::optional<SaveFailure> failure;
+    while ((failure = files_.save(tankset_))) {
+        const AfterSaveFailure choice = AskAfterSaveFailure(this, *failure);
+        if (choice == AfterSaveFailure::StayInProgram)
+            return;
+        if (choice == AfterSaveFailure::ExitWithoutSaving)
+            break;
+    }
+    endProgram_();
+}
+
+} // namespace mtbe

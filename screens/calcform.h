@@ -1,0 +1,60 @@
+#pragma once
+// The calculation screen. Typed text -> change rule on each number box (marker on a bad
+// entry) -> "Calculate" hands the four columns' texts to the core and writes back the screen
+// changes it returns. The tank set meets the files at the first show (Load) and at
+// "Exit Program".
+
+#include "screenwindow.h"
+#include "tankfiles.h"
+#include "tankset.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace mtbe {
+
+class calcform : public ScreenWindow {
+  public:
+    // endProgram runs once the exit save is complete, or when the operator chooses to exit
+    // without saving after a failure.
+    calcform(DataFolder folder, std::function<void()> endProgram);
+
+    // Fills the tank set and the Line 1 and Line 5 boxes from the carry-over file; the
+    // screens call it once, before the first show. A damaged file is reported once the
+    // current event is over, so the message comes after the screen shows.
+    void Load();
+
+    const tankset& tanks() const { return tankset_; }
+    void setLabelRowColor(int index, std::uint32_t bgr);
+
+    // The controls by their names: Line 1 to Line 5, the three result rows, the time stamp.
+    std::array<QLineEdit*, TankCount> Text0{}, Text1{}, Text2{}, Text3{}, Text4{};
+    std::array<QLineEdit*, TankCount> Text5{}, Text6{}, text7{};
+    QLineEdit* Text8 = nullptr;
+    QPushButton* Command1 = nullptr; // "Calculate"
+    QPushButton* Command2 = nullptr; // "Exit Program"
+    QPushButton* Command3 = nullptr; // "Print"
+    QPushButton* Command4 = nullptr; // "Help"
+
+  private:
+    void createGrid();
+    void createLabels();
+    void createButtons();
+    void setTabOrder();
+
+    // The Change handler shared by the four boxes of one number row.
+    void numberBoxChange(const std::array<QLineEdit*, TankCount>& row, int index);
+    void labelRowChange(int index);
+    void Command1_Click();
+    void Command2_Click();
+
+    tankset tankset_;
+    TankFiles files_;
+    std::function<void()> endProgram_;
+};
+
+} // namespace mtbe

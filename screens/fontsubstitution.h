@@ -1,0 +1,10 @@
+#pragma once
+
+namespace mtbe {
+
+// The screens name the fonts "MS Sans Serif" and "Times New Roman"; this maps them to the
+// metric-friendly Liberation faces. fontconfig's own pick for "MS Sans Serif" (DejaVu Sans)
+// is too wide for the result boxes. Call once, after the application object exists.
+void InstallFontSubstitutions();
+
+} // namespace mtbe

@@ -1,0 +1,53 @@
+#include "helpform.h"
+
+#include "designunits.h"
+#include "instructionstext.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace mtbe {
+
+helpform::helpform() : ScreenWindow(QStringLiteral("Help"), 6690, 5100) {
+    setObjectName(QStringLiteral("helpform"));
+    // System colour 5, the window background, is the palette's Base.
+    QPalette screenPalette = palette();
+    screenPalette.setColor(QPalette::Window, screenPalette.color(QPalette::Base));
+    setPalette(screenPalette);
+    setAutoFillBackground(true);
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(TwipsRect(600, 480, 8415, 5295));
+    Text1->setFont(DesignFont(QStringLiteral("Times New Roman"), 12, FontStyle::Regular));
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Text1->setTabChangesFocus(true);
+    Text1->setPlainText(InstructionsText());
+    Text1->setAccessibleName(QStringLiteral("Instructions"));
+    Text1->setAccessibleDescription(QStringLiteral("How to use the calculator; typing here "
+                                                   "changes only what is shown."));
+
+    Command1 = new QPushButton(QStringLiteral("Continue"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(TwipsRect(2280, 6120, 1455, 255));
+    Command1->setAccessibleDescription(QStringLiteral("Opens the calculation screen."));
+
+    Command3 = new QPushButton(QStringLiteral("Print Instructions"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command3->setGeometry(TwipsRect(5880, 6120, 1455, 255));
+    Command3->setAccessibleDescription(
+        QStringLiteral("Prints the instructions file on the default printer."));
+
+    for (QPushButton* button : {Command1, Command3}) {
+        button->setAutoDefault(false);
+        button->setAccessibleName(button->text());
+    }
+
+    QWidget::setTabOrder(Text1, Command1);
+    QWidget::setTabOrder(Command1, Command3);
+    Text1->setFocus();
+}
+
+} // namespace mtbe

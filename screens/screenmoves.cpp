@@ -1,0 +1,52 @@
+#include "screenmoves.h"
+
+#include "calcform.h"
+#include "helpform.h"
+#include "splash.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace mtbe {
+
+ScreenMoves::ScreenMoves(DataFolder folder, std::function<void()> endProgram)
+    : folder_(std::move(folder)), endProgram_(std::move(endProgram)),
+      splash_(std::make_unique<splash>()) {
+    QObject::connect(splash_->Command2, &QPushButton::clicked, splash_.get(),
+                     [this] { moveToCalculation(splash_.get()); });
+    QObject::connect(splash_->Command1, &QPushButton::clicked, splash_.get(),
+                     [this] { moveToHelp(splash_.get()); });
+}
+
+ScreenMoves::~ScreenMoves() = default;
+
+void ScreenMoves::start() {
+    splash_->showScreen();
+}
+
+void ScreenMoves::quitApplication() {
+    QApplication::quit();
+}
+
+void ScreenMoves::moveToCalculation(QWidget* from) {
+    from->hide();
+    if (!calcform_) {
+        calcform_ = std::make_unique<calcform>(folder_, endProgram_);
+        QObject::connect(calcform_->Command4, &QPushButton::clicked, calcform_.get(),
+                         [this] { moveToHelp(calcform_.get()); });
+        calcform_->Load();
+    }
+    calcform_->showScreen();
+}
+
+void ScreenMoves::moveToHelp(QWidget* from) {
+    from->hide();
+    if (!helpform_) {
+        helpform_ = std::make_unique<helpform>();
+        QObject::connect(helpform_->Command1, &QPushButton::clicked, helpform_.get(),
+                         [this] { moveToCalculation(helpform_.get()); });
+    }
+    helpform_->showScreen();
+}
+
+} // namespace mtbe

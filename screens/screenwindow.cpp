@@ -1,0 +1,25 @@
+#include "screenwindow.h"
+
+#include "designunits.h"
+
+#include <QCloseEvent>
+
+namespace mtbe {
+
+ScreenWindow::ScreenWindow(const QString& caption, int designWidth, int designHeight)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setWindowTitle(caption);
+    resize(Pixels(designWidth), Pixels(designHeight));
+}
+
+void ScreenWindow::showScreen() {
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+void ScreenWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
+
+} // namespace mtbe

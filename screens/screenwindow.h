@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+namespace mtbe {
+
+// A top-level screen: a caption and no control box, shown maximized, and deaf to the
+// window system's close request (only "Exit Program" ends the program).
+class ScreenWindow : public QWidget {
+  public:
+    // The design width and height (twips) give the inner size of the restored window.
+    ScreenWindow(const QString& caption, int designWidth, int designHeight);
+
+    // Shows the screen maximized and makes it the active window.
+    void showScreen();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+} // namespace mtbe
