@@ -51,10 +51,10 @@ std::string PlainDigits(DecimalForm form) {
         return "0";
     const int count = static_cast<int>(form.digits.size());
     if (form.pointPosition <= 0)
-        return "0." + std::string(-form.pointPosition, '0') + form.digits;
+        return std::string("0.").append(-form.pointPosition, '0').append(form.digits);
     if (form.pointPosition >= count)
         return form.digits + std::string(form.pointPosition - count, '0');
-    return form.digits.substr(0, form.pointPosition) + "." + form.digits.substr(form.pointPosition);
+    return std::string(form.digits).insert(form.pointPosition, 1, '.');
 }
 
 // The shortest round-trip digits, cut back to seven significant digits when they are more.
@@ -121,11 +121,12 @@ std::string SignedNumberText(float value) {
     const bool whole = std::floor(magnitude) == magnitude;
     // Whole numbers keep every digit so that they read back as the same single.
     const DecimalForm form = whole ? ToDecimalForm(magnitude) : SevenDigitForm(magnitude);
-    return (value < 0 ? "-" : " ") + PlainDigits(form);
+    return std::string(1, value < 0 ? '-' : ' ').append(PlainDigits(form));
 }
 
 std::string PlainNumberText(float value) {
-    return (value < 0 ? "-" : "") + PlainDigits(SevenDigitForm(std::fabs(value)));
+    const std::string digits = PlainDigits(SevenDigitForm(std::fabs(value)));
+    return value < 0 ? std::string(1, '-').append(digits) : digits;
 }
 
 std::string PatternNumberText(float value, std::string_view pattern) {
@@ -152,9 +153,9 @@ std::string PatternNumberText(float value, std::string_view pattern) {
         whole.insert(0, leastWholeDigits - whole.size(), '0');
 
     const bool nonZero = kept.find_first_not_of('0') != std::string::npos;
-    std::string text = (value < 0 && nonZero) ? "-" + whole : whole;
+    std::string text = (value < 0 && nonZero) ? whole.insert(0, 1, '-') : whole;
     if (decimals > 0)
-        text += "." + kept.substr(kept.size() - decimals);
+        text.append(1, '.').append(kept, kept.size() - decimals);
     return text;
 }
 
