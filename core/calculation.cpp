@@ -3,6 +3,7 @@
 #include "conversions.h"
 #include "entrycheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mtbe {
@@ -43,6 +44,23 @@ ScreenChange TextChange(ColumnBox box, std::string text) {
 
 ScreenChange ColorChange(ColumnBox box, std::uint32_t color) {
     return {box, ScreenChange::Kind::BackColor, {}, color};
+}
+
+// The Line 2 to Line 5 texts of a column, in box order.
+using NumberTexts = std::array<const std::string*, 4>;
+
+bool HoldsMarker(const NumberTexts& numbers) {
+    return std::ranges::any_of(numbers, [](const std::string* text) { return *text == Marker; });
+}
+
+// A number beyond the single range is treated as a rejected entry: its box gets the marker.
+ScreenChanges MarkBeyondSingleRange(const NumberTexts& numbers) {
+    ScreenChanges changes;
+    for (std::size_t box = 0; box < numbers.size(); ++box) {
+        if (std::isinf(static_cast<float>(NumberFromText(*numbers[box]))))
+            changes.push_back(TextChange(static_cast<ColumnBox>(box), std::string(Marker)));
+    }
+    return changes;
 }
 
 } // namespace
@@ -113,28 +131,13 @@ std::array<ScreenChanges, TankCount> Calculate(const std::array<ColumnTexts, Tan
     for (int column = 0; column < TankCount; ++column) {
         const ColumnTexts& texts = columns[column];
         tanks.tankname[column] = texts.Text0;
-
-        const std::array<const std::string*, 4> numberTexts = {&texts.Text1, &texts.Text2,
-                                                               &texts.Text3, &texts.Text4};
-        bool skip = false;
-        for (const std::string* text : numberTexts)
-            skip = skip || *text == Marker;
-        if (skip)
+        const NumberTexts numbers = {&texts.Text1, &texts.Text2, &texts.Text3, &texts.Text4};
+        if (HoldsMarker(numbers))
             continue;
-
-        // A number beyond the single range is treated as a rejected entry.
-        for (std::size_t box = 0; box < numberTexts.size(); ++box) {
-            if (std::isinf(static_cast<float>(NumberFromText(*numberTexts[box])))) {
-                changes[column].push_back(
-                    TextChange(static_cast<ColumnBox>(box), std::string(Marker)));
-                skip = true;
-            }
-        }
-        if (skip)
-            continue;
-
-        changes[column] = CalculateTank(texts.Text1, texts.Text2, texts.Text3, texts.Text4,
-                                        TankRecord(tanks, column));
+        changes[column] = MarkBeyondSingleRange(numbers);
+        if (changes[column].empty())
+            changes[column] = CalculateTank(texts.Text1, texts.Text2, texts.Text3, texts.Text4,
+                                            TankRecord(tanks, column));
     }
     return changes;
 }
