@@ -1,0 +1,65 @@
+#include "atomicwrite.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+namespace mtbe {
+
+namespace {
+
+// QSaveFile does not tell whether it fell back to writing in place; the open handle then
+// is the target file itself.
+bool WritesInPlace(const QSaveFile& file, const QString& path) {
+    struct stat opened {};
+    struct stat target {};
+    return ::fstat(file.handle(), &opened) == 0 &&
+           ::stat(QFile::encodeName(path).constData(), &target) == 0 &&
+           opened.st_dev == target.st_dev && opened.st_ino == target.st_ino;
+}
+
+fileops::Failure WriteSyncCommit(QSaveFile& file, const QByteArray& bytes) {
+    if (auto failure = fileops::Write(file, bytes))
+        return failure;
+    // QSaveFile keeps a small file in its buffer and commit() ignores a failing final
+    // write (QTBUG-75077), so the bytes are flushed and synced before the rename.
+    if (auto failure = fileops::Flush(file))
+        return failure;
+    if (auto failure = fileops::SyncData(file))
+        return failure;
+    return fileops::Commit(file);
+}
+
+void WriteBack(const QString& path, const QByteArray& former) {
+    QFile file(path);
+    if (fileops::Open(file, QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    if (!fileops::Write(file, former) && !fileops::Flush(file))
+        fileops::SyncData(file);
+}
+
+} // namespace
+
+fileops::Failure ReplaceFile(const QString& path, const QByteArray& bytes) {
+    QByteArray former;
+    if (QFile old(path); old.open(QIODevice::ReadOnly))
+        former = old.readAll();
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (auto failure = fileops::Open(file, QIODevice::WriteOnly))
+        return failure;
+    const bool inPlace = WritesInPlace(file, path);
+    auto failure = WriteSyncCommit(file, bytes);
+    if (failure) {
+        file.cancelWriting();
+        if (inPlace) {
+            file.commit(); // only closes the handle: writing was cancelled
+            WriteBack(path, former);
+        }
+    }
+    return failure;
+}
+
+} // namespace mtbe

@@ -1,0 +1,29 @@
+#pragma once
+// The file operations of a save, each checked and each passing the fault seam first.
+// A result without a value is success; otherwise it holds the system's reason.
+
+#include <QIODevice>
+#include <QString>
+
+#include <optional>
+
+class QFileDevice;
+class QSaveFile;
+
+namespace mtbe::fileops {
+
+using Failure = std::optional<QString>;
+
+Failure Open(QFileDevice& file, QIODevice::OpenMode mode);
+// Fails unless every byte is taken.
+Failure Write(QFileDevice& file, const QByteArray& bytes);
+Failure Flush(QFileDevice& file);
+// Data of the open file to the disk (fdatasync), so it survives a power cut.
+Failure SyncData(QFileDevice& file);
+Failure Commit(QSaveFile& file);
+Failure Resize(const QString& path, qint64 length);
+Failure Remove(const QString& path);
+// The folder's entries to the disk, so a rename or a new file survives a power cut.
+Failure SyncFolder(const QString& path);
+
+} // namespace mtbe::fileops

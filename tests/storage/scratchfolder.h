@@ -1,0 +1,42 @@
+#pragma once
+// A temporary data folder with a pinned clock that moves one second per reading, so every
+// record of a save has its own, known time.
+
+#include "tankfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class ScratchFolder {
+  public:
+    static inline const QDateTime ClockStart{QDate(2026, 12, 18), QTime(17, 0)};
+
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+    void write(const QString& name, const QByteArray& bytes) const {
+        QFile file(dir_.filePath(name));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    // The bytes of a file, or no value when there is no such file.
+    std::optional<QByteArray> read(const QString& name) const {
+        QFile file(dir_.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    }
+
+    mtbe::DataFolder dataFolder(QDateTime start = ClockStart) const {
+        auto readings = std::make_shared<int>(0);
+        return {dir_.path(), [start, readings] { return start.addSecs((*readings)++); }};
+    }
+
+  private:
+    QTemporaryDir dir_;
+};

@@ -1,0 +1,412 @@
+#include "carryover.h"
+#include "deliverylog.h"
+#include "scratchfolder.h"
+#include "tankfiles.h"
+
+#include <QTest>
+
+#include <bit>
+
+using namespace mtbe;
+
+namespace {
+
+QByteArray Fixture(const char* name) {
+    QFile file(QStringLiteral(MTBE_FIXTURES "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+quint32 Bits(float value) {
+    return std::bit_cast<quint32>(value);
+}
+
+QList<quint32> Bits(const std::array<float, TankCount>& values) {
+    QList<quint32> bits;
+    for (float value : values)
+        bits << Bits(value);
+    return bits;
+}
+
+QStringList Names(const tankset& tanks) {
+    QStringList names;
+    for (const std::string& name : tanks.tankname)
+        names << QString::fromStdString(name);
+    return names;
+}
+
+QStringList List(const std::array<QString, TankCount>& texts) {
+    return {texts.begin(), texts.end()};
+}
+
+tankset WorkedExample() {
+    tankset tanks;
+    tanks.tankname = {"Regular 1", "Premium", "Mid-grade", ""};
+    tanks.afterpct = {0, 1, 1, 0};
+    tanks.refills = {0, 1, -3, 0};
+    return tanks;
+}
+
+logrecord RecordAt(const QByteArray& log, qint64 offset) {
+    return DecodeLogRecord(QByteArrayView(log).sliced(offset, LogRecordSize));
+}
+
+QByteArray Pattern(qint64 length) {
+    QByteArray bytes(length, '\0');
+    for (qint64 i = 0; i < length; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+const QByteArray HealthyFile("\"A\",\"1.00\",1\r\n\"B\",\"2.00\",2\r\n\"C\",\"3.00\",3\r\n"
+                             "\"D\",\"4.00\",4\r\n");
+
+} // namespace
+
+class TankFilesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void firstRunStartsBlankWithoutMessage() {
+        ScratchFolder folder;
+        tankset tanks;
+        const LoadOutcome outcome = TankFiles(folder.dataFolder()).load(tanks);
+        QVERIFY(!outcome.damaged);
+        QCOMPARE(List(outcome.names), QStringList(4, QString()));
+        QCOMPARE(List(outcome.line5), QStringList(4, "0.0"));
+        QCOMPARE(Bits(tanks.beforepct), Bits({0, 0, 0, 0}));
+        QCOMPARE(Bits(tanks.refills), Bits({0, 0, 0, 0}));
+    }
+
+    void loadsTheWorkedExample() {
+        ScratchFolder folder;
+        folder.write("previous.txt", Fixture("previous-worked-example.txt"));
+        tankset tanks;
+        const LoadOutcome outcome = TankFiles(folder.dataFolder()).load(tanks);
+        QVERIFY(!outcome.damaged);
+        QCOMPARE(List(outcome.names), (QStringList{"Regular 1", "Premium", "Mid-grade", ""}));
+        QCOMPARE(Names(tanks), (QStringList{"Regular 1", "Premium", "Mid-grade", ""}));
+        QCOMPARE(List(outcome.line5), (QStringList{"0.0", "1", "1", "0.0"}));
+        QCOMPARE(Bits(tanks.afterpct), Bits({0, 1, 1, 0}));
+        QCOMPARE(Bits(tanks.beforepct), Bits({0, 1, 1, 0}));
+        QCOMPARE(Bits(tanks.refills), Bits({0, 1, -3, 0}));
+        QCOMPARE(Bits(tanks.gallonsdelivered), Bits({0, 0, 0, 0}));
+    }
+
+    void savesTheWorkedExample() {
+        ScratchFolder folder;
+        tankset tanks = WorkedExample();
+        tanks.tankname[1] = "Premium";
+        tanks.gallonsdelivered[1] = 800;
+        tanks.gallonsremaining[1] = 200;
+        tanks.beforepct[1] = 5;
+        // Noon on 1900-01-01 is savedat 2.5; tank 1 takes the clock's second reading.
+        const QDateTime start = QDateTime(QDate(1900, 1, 1), QTime(12, 0)).addSecs(-1);
+        QCOMPARE(TankFiles(folder.dataFolder(start)).save(tanks), std::nullopt);
+
+        QCOMPARE(folder.read("previous.txt"), Fixture("previous-worked-example.txt"));
+        const QByteArray log = folder.read("log.dat").value();
+        QCOMPARE(log.size(), 4 * LogRecordSize);
+        QCOMPARE(log.mid(LogRecordSize, LogRecordSize), Fixture("logrecord-premium.bin"));
+    }
+
+    void saveRightAfterLoadKeepsTheFileAndLogsTheLoadedValues() {
+        ScratchFolder folder;
+        folder.write("previous.txt", Fixture("previous-worked-example.txt"));
+        tankset tanks;
+        TankFiles files(folder.dataFolder());
+        files.load(tanks);
+        QCOMPARE(files.save(tanks), std::nullopt);
+
+        QCOMPARE(folder.read("previous.txt"), Fixture("previous-worked-example.txt"));
+        const QByteArray log = folder.read("log.dat").value();
+        QCOMPARE(log.size(), 4 * LogRecordSize);
+        const float refills[] = {0, 1, -3, 0};
+        const float percent[] = {0, 1, 1, 0};
+        const char* names[] = {"Regular 1", "Premium", "Mid-grade", ""};
+        for (int tank = 0; tank < TankCount; ++tank) {
+            const logrecord record = RecordAt(log, tank * LogRecordSize);
+            QCOMPARE(record.tankname, LogName(names[tank]));
+            QCOMPARE(Bits(record.refills), Bits(refills[tank]));
+            QCOMPARE(Bits(record.beforepct), Bits(percent[tank]));
+            QCOMPARE(Bits(record.afterpct), Bits(percent[tank]));
+            QCOMPARE(Bits(record.gallonsdelivered), Bits(0.0f));
+            QCOMPARE(Bits(record.gallonsremaining), Bits(0.0f));
+            QCOMPARE(Bits(record.deliveredpct), Bits(0.0f));
+            // Each record reads the clock itself.
+            QCOMPARE(LocalFromSaveDate(record.savedat), ScratchFolder::ClockStart.addSecs(tank));
+        }
+    }
+
+    void loadedPercentages_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("line5");
+        QTest::addColumn<float>("beforepct");
+        QTest::addColumn<float>("afterpct");
+        QTest::addColumn<QByteArray>("savedField");
+
+        QTest::newRow("zero shows 0.0")
+            << QByteArray("\"0.00\"") << "0.0" << 0.0f << 0.0f << QByteArray("\"0.00\"");
+        QTest::newRow("trailing zero dropped")
+            << QByteArray("\"2.50\"") << "2.5" << 2.5f << 2.5f << QByteArray("\"2.50\"");
+        QTest::newRow("whole number")
+            << QByteArray("\"15.00\"") << "15" << 15.0f << 15.0f << QByteArray("\"15.00\"");
+        QTest::newRow("three quarters")
+            << QByteArray("\"0.75\"") << "0.75" << 0.75f << 0.75f << QByteArray("\"0.75\"");
+        QTest::newRow("negative kept in beforepct only")
+            << QByteArray("\"-2\"") << "0.0" << -2.0f << 0.0f << QByteArray("\"0.00\"");
+        QTest::newRow("no number gives zero")
+            << QByteArray("\"lots\"") << "0.0" << 0.0f << 0.0f << QByteArray("\"0.00\"");
+        QTest::newRow("bare field")
+            << QByteArray(" 4.5 ") << "4.5" << 4.5f << 4.5f << QByteArray("\"4.50\"");
+    }
+
+    void loadedPercentages() {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, line5);
+        QFETCH(float, beforepct);
+        QFETCH(float, afterpct);
+        QFETCH(QByteArray, savedField);
+
+        ScratchFolder folder;
+        const QByteArray line = "\"Tank\"," + field + ",3\r\n";
+        folder.write("previous.txt", line + line + line + line);
+        tankset tanks;
+        TankFiles files(folder.dataFolder());
+        const LoadOutcome outcome = files.load(tanks);
+        QVERIFY(!outcome.damaged);
+        QCOMPARE(outcome.line5[2], line5);
+        QCOMPARE(Bits(tanks.beforepct[2]), Bits(beforepct));
+        QCOMPARE(Bits(tanks.afterpct[2]), Bits(afterpct));
+
+        QCOMPARE(files.save(tanks), std::nullopt);
+        QCOMPARE(folder.read("previous.txt")->split('\n').at(2), "\"Tank\"," + savedField + ",3\r");
+        const logrecord record = RecordAt(folder.read("log.dat").value(), 2 * LogRecordSize);
+        QCOMPARE(Bits(record.beforepct), Bits(beforepct));
+        QCOMPARE(Bits(record.afterpct), Bits(afterpct));
+    }
+
+    void damagedCarryOver_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("blankTanks");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("empty file") << QByteArray() << QList<int>{0, 1, 2, 3}
+                                    << "line 1 is missing; line 2 is missing; line 3 is missing; "
+                                       "line 4 is missing";
+        QTest::newRow("three lines") << HealthyFile.left(HealthyFile.lastIndexOf("\"D\""))
+                                     << QList<int>{3} << "line 4 is missing";
+        QTest::newRow("second line without its third field")
+            << QByteArray(HealthyFile).replace("\"B\",\"2.00\",2", "\"B\",\"2.00\"")
+            << QList<int>{1} << "line 2 does not hold three fields";
+        QTest::newRow("percentage beyond the single range")
+            << QByteArray(HealthyFile)
+                   .replace("\"C\",\"3.00\"", "\"C\",\"" + QByteArray(40, '9') + "\"")
+            << QList<int>{2} << "the percentage on line 3 is out of range";
+        QTest::newRow("binary garbage")
+            << QByteArray("\x00\xff\x13,\x80\x01\x02\"", 8) << QList<int>{0, 1, 2, 3}
+            << "line 1 does not hold three fields; line 2 is missing; "
+               "line 3 is missing; line 4 is missing";
+    }
+
+    void damagedCarryOver() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, blankTanks);
+        QFETCH(QString, reason);
+
+        ScratchFolder folder;
+        folder.write("previous.txt", bytes);
+        tankset tanks;
+        tanks.tankname.fill("stale");
+        tanks.refills.fill(9);
+        tanks.beforepct.fill(9);
+        TankFiles files(folder.dataFolder());
+        const LoadOutcome outcome = files.load(tanks);
+
+        QVERIFY(outcome.damaged);
+        QCOMPARE(outcome.file, folder.file("previous.txt"));
+        QCOMPARE(outcome.reason, reason);
+        QCOMPARE(QList<int>(outcome.blankTanks.begin(), outcome.blankTanks.end()), blankTanks);
+        for (int tank = 0; tank < TankCount; ++tank) {
+            const bool blank = blankTanks.contains(tank);
+            QCOMPARE(outcome.names[tank].isEmpty(), blank);
+            QCOMPARE(tanks.tankname[tank].empty(), blank);
+            if (blank) {
+                QCOMPARE(outcome.line5[tank], "0.0");
+                QCOMPARE(Bits(tanks.refills[tank]), Bits(0.0f));
+                QCOMPARE(Bits(tanks.beforepct[tank]), Bits(0.0f));
+            }
+        }
+
+        // The save keeps the damaged bytes beside the new file.
+        QCOMPARE(files.save(tanks), std::nullopt);
+        QCOMPARE(folder.read("previous.txt.damaged"), bytes);
+        QCOMPARE(folder.read("previous.txt"), CarryOverBytes(tanks));
+    }
+
+    void healthyLoadKeepsNoCopy() {
+        ScratchFolder folder;
+        folder.write("previous.txt", HealthyFile);
+        folder.write("previous.txt.damaged", "from an earlier run");
+        tankset tanks;
+        TankFiles files(folder.dataFolder());
+        QVERIFY(!files.load(tanks).damaged);
+        QCOMPARE(files.save(tanks), std::nullopt);
+        QCOMPARE(folder.read("previous.txt.damaged"), "from an earlier run");
+        QCOMPARE(folder.read("previous.txt"), HealthyFile);
+    }
+
+    void carryOverDirectoryAtLoad() {
+        ScratchFolder folder;
+        QVERIFY(QDir(folder.path()).mkdir("previous.txt"));
+        tankset tanks;
+        TankFiles files(folder.dataFolder());
+        const LoadOutcome outcome = files.load(tanks);
+        QVERIFY(outcome.damaged);
+        QCOMPARE(outcome.file, folder.file("previous.txt"));
+        QVERIFY2(outcome.reason.contains("directory"), qPrintable(outcome.reason));
+        QCOMPARE(outcome.blankTanks, (std::vector<int>{0, 1, 2, 3}));
+        QCOMPARE(List(outcome.line5), QStringList(4, "0.0"));
+
+        // Nothing can be kept of it, so it is not replaced, and log.dat is left alone.
+        const std::optional<SaveFailure> failure = files.save(tanks);
+        QVERIFY(failure);
+        QCOMPARE(failure->file, folder.file("previous.txt"));
+        QVERIFY2(failure->reason.contains("directory"), qPrintable(failure->reason));
+        QVERIFY(QFileInfo(folder.file("previous.txt")).isDir());
+        QCOMPARE(folder.read("log.dat"), std::nullopt);
+    }
+
+    void logDirectoryAtSave() {
+        ScratchFolder folder;
+        folder.write("previous.txt", HealthyFile);
+        QVERIFY(QDir(folder.path()).mkdir("log.dat"));
+        const std::optional<SaveFailure> failure =
+            TankFiles(folder.dataFolder()).save(WorkedExample());
+        QVERIFY(failure);
+        QCOMPARE(failure->file, folder.file("log.dat"));
+        QVERIFY2(failure->reason.contains("directory"), qPrintable(failure->reason));
+        QCOMPARE(folder.read("previous.txt"), HealthyFile);
+        QVERIFY(QFileInfo(folder.file("log.dat")).isDir());
+    }
+
+    void appendPositions_data() {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<qint64>("firstOffset");
+
+        QTest::newRow("no log yet") << qint64(0) << qint64(0);
+        QTest::newRow("one save before") << qint64(208) << qint64(208);
+        QTest::newRow("8 bytes of a partial record covered") << qint64(60) << qint64(52);
+        QTest::newRow("4-byte gap after 48 bytes") << qint64(100) << qint64(104);
+        QTest::newRow("half record, record 2") << qint64(78) << qint64(52);
+        QTest::newRow("half record, record 4") << qint64(130) << qint64(156);
+    }
+
+    void appendPositions() {
+        QFETCH(qint64, length);
+        QFETCH(qint64, firstOffset);
+
+        ScratchFolder folder;
+        const QByteArray before = Pattern(length);
+        if (length > 0)
+            folder.write("log.dat", before);
+        QCOMPARE(TankFiles(folder.dataFolder()).save(WorkedExample()), std::nullopt);
+
+        const QByteArray log = folder.read("log.dat").value();
+        QCOMPARE(log.size(), firstOffset + 4 * LogRecordSize);
+        // Whole records before the first new one stay as they were.
+        const qint64 kept = std::min(length, firstOffset) / LogRecordSize * LogRecordSize;
+        QCOMPARE(log.left(kept), before.left(kept));
+        if (firstOffset > length) {
+            QCOMPARE(log.mid(0, length), before);
+            QCOMPARE(log.mid(length, firstOffset - length),
+                     QByteArray(firstOffset - length, '\xff'));
+        }
+        for (int tank = 0; tank < TankCount; ++tank) {
+            const logrecord record = RecordAt(log, firstOffset + tank * LogRecordSize);
+            QCOMPARE(record.tankname, LogName(WorkedExample().tankname[tank]));
+        }
+    }
+
+    void gapSlotReadsAsNotANumber() {
+        ScratchFolder folder;
+        folder.write("log.dat", Pattern(LogRecordSize + 40));
+        QCOMPARE(TankFiles(folder.dataFolder()).save(WorkedExample()), std::nullopt);
+        // Bytes 92 to 103 complete the damaged second slot; its last three singles are gap.
+        const logrecord slot = RecordAt(folder.read("log.dat").value(), LogRecordSize);
+        QVERIFY(std::isnan(slot.beforepct));
+        QVERIFY(std::isnan(slot.afterpct));
+        QVERIFY(std::isnan(slot.deliveredpct));
+    }
+
+    void namesThroughBothFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QByteArray>("logged");
+
+        QTest::newRow("commas") << "A, B"
+                                << "A, B" << QByteArray("A, B                ");
+        QTest::newRow("leading and trailing spaces")
+            << "  Mid  "
+            << "  Mid  " << QByteArray("  Mid               ");
+        QTest::newRow("25 characters")
+            << "Super Unleaded Tank North"
+            << "Super Unleaded Tank North" << QByteArray("Super Unleaded Tank ");
+        QTest::newRow("empty") << ""
+                               << "" << QByteArray(20, ' ');
+        QTest::newRow("e acute and euro")
+            << QString::fromUtf8("Caf\u00e9 \u20ac") << QString::fromUtf8("Caf\u00e9 \u20ac")
+            << QByteArray("Caf\xe9 \x80              ");
+        QTest::newRow("double quote: apostrophe in previous.txt only")
+            << "8\" tank"
+            << "8' tank" << QByteArray("8\" tank             ");
+    }
+
+    void namesThroughBothFiles() {
+        QFETCH(QString, name);
+        QFETCH(QString, loaded);
+        QFETCH(QByteArray, logged);
+
+        ScratchFolder folder;
+        tankset saved;
+        saved.tankname.fill(name.toStdString());
+        QCOMPARE(TankFiles(folder.dataFolder()).save(saved), std::nullopt);
+
+        tankset tanks;
+        const LoadOutcome outcome = TankFiles(folder.dataFolder()).load(tanks);
+        QVERIFY(!outcome.damaged);
+        QCOMPARE(List(outcome.names), QStringList(4, loaded));
+        QCOMPARE(Names(tanks), QStringList(4, loaded));
+        const QByteArray log = folder.read("log.dat").value();
+        for (int tank = 0; tank < TankCount; ++tank)
+            QCOMPARE(log.mid(tank * LogRecordSize + 8, 20), logged);
+    }
+
+    void secondSaveAppendsFourMore() {
+        ScratchFolder folder;
+        TankFiles files(folder.dataFolder());
+        QCOMPARE(files.save(WorkedExample()), std::nullopt);
+        const QByteArray first = folder.read("log.dat").value();
+        QCOMPARE(files.save(WorkedExample()), std::nullopt);
+        const QByteArray log = folder.read("log.dat").value();
+        QCOMPARE(log.size(), 8 * LogRecordSize);
+        QCOMPARE(log.left(first.size()), first);
+    }
+
+    void currentFolderIsTheWorkingDirectory() {
+        ScratchFolder folder;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const DataFolder current = DataFolder::current();
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(QFileInfo(current.path).canonicalFilePath(),
+                 QFileInfo(folder.path()).canonicalFilePath());
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(qAbs(current.clock().secsTo(now)) < 60);
+        QCOMPARE(current.clock().timeSpec(), Qt::LocalTime);
+    }
+};
+
+QTEST_GUILESS_MAIN(TankFilesTest)
+#include "tst_tankfiles.moc"
