@@ -78,6 +78,7 @@ ScreenChanges CalculateTank(const std::string& line2, const std::string& line3,
     }
 
     ScreenChanges changes;
+    changes.reserve(6); // two caps, three row texts and a colour
     if (tank.deliveredpct > PercentageCap) {
         tank.deliveredpct = PercentageCap;
         changes.push_back(TextChange(ColumnBox::Text3, "15"));
