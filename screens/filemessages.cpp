@@ -36,6 +36,8 @@ QString LoadProblemText(const LoadOutcome& outcome) {
                                                            ? QStringLiteral("starts")
                                                            : QStringLiteral("start"));
     }
+    text += QStringLiteral("\n\nAt \"Exit Program\" the file is kept as it is now under the "
+                           "name previous.txt.damaged before the tanks are saved.");
     return text;
 }
 

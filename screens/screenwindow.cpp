@@ -14,7 +14,6 @@ ScreenWindow::ScreenWindow(const QString& caption, int designWidth, int designHe
 
 void ScreenWindow::showScreen() {
     showMaximized();
-    raise();
     activateWindow();
 }
 

@@ -1,0 +1,415 @@
+#include "calcform.h"
+#include "calculation.h"
+#include "fontsubstitution.h"
+#include "screentestsupport.h"
+
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <memory>
+
+using namespace mtbe;
+using screentest::Child;
+using screentest::ShownBackground;
+
+namespace {
+
+const QColor White(255, 255, 255);
+const QColor LightYellowShown(255, 255, 128);
+const QColor LightGreenShown(128, 255, 128);
+
+} // namespace
+
+class CalcFormTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+    void init();
+    void cleanup() { form_.reset(); }
+
+    void firstShowState();
+    void geometry_data();
+    void geometry();
+    void longestTextsFitTheirBoxes_data();
+    void longestTextsFitTheirBoxes();
+
+    void typedNumberEntry_data();
+    void typedNumberEntry();
+    void markerComesBack_data();
+    void markerComesBack();
+    void programWritesPassTheRule_data();
+    void programWritesPassTheRule();
+    void everyNumberBoxRunsTheRuleAndNoNameBoxDoes();
+    void nameBoxTakesAnyTypedText();
+    void noLengthLimit();
+
+    void calculateWritesTheColumn_data();
+    void calculateWritesTheColumn();
+    void skippedColumnKeepsResultsButTakesItsName();
+    void columnWithoutDeliveryKeepsItsRows();
+    void nameTypedAfterCalculateIsNotInTheTankSet();
+
+    void tabOrderAndFirstFocus();
+    void enterAndEscapePressNothing();
+    void closeRequestIsIgnored();
+
+  private:
+    QLineEdit* box(const QString& name) const { return Child<QLineEdit>(form_.get(), name); }
+    void type(QLineEdit* target, const QString& text);
+    void pressCalculate() { QTest::mouseClick(form_->Command1, Qt::LeftButton); }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<calcform> form_;
+    int endCalls_ = 0;
+};
+
+void CalcFormTest::init() {
+    QVERIFY(dir_.isValid());
+    QFile::remove(dir_.filePath(QStringLiteral("previous.txt")));
+    QVERIFY(screentest::PutFixture(QStringLiteral("previous.txt"), dir_.path()));
+    endCalls_ = 0;
+    form_ = std::make_unique<calcform>(screentest::FolderAt(dir_.path()), [this] { ++endCalls_; });
+    form_->Load();
+    form_->showScreen();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+// Selects the box's whole text and types over it, as an operator does.
+void CalcFormTest::type(QLineEdit* target, const QString& text) {
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(target, text);
+}
+
+void CalcFormTest::firstShowState() {
+    QVERIFY(form_->windowState() & Qt::WindowMaximized);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("MTBE Calculation Form"));
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)));
+    for (int i = 0; i < TankCount; ++i) {
+        QCOMPARE(form_->Text1[i]->text(), QStringLiteral(" "));
+        QCOMPARE(form_->Text2[i]->text(), QStringLiteral(" "));
+        QCOMPARE(form_->Text3[i]->text(), QStringLiteral(" "));
+        for (QLineEdit* result : {form_->Text5[i], form_->Text6[i], form_->text7[i]}) {
+            QCOMPARE(result->text(), QString());
+            QVERIFY(!result->isEnabled());
+        }
+    }
+    const QStringList names{"Regular 1", "Premium", "Mid-grade", ""};
+    const QStringList line5{"0.0", "1", "1", "0.0"};
+    for (int i = 0; i < TankCount; ++i) {
+        QCOMPARE(form_->Text0[i]->text(), names[i]);
+        QCOMPARE(form_->Text4[i]->text(), line5[i]);
+    }
+    QCOMPARE(ShownBackground(form_->text7[0]), White);
+    QVERIFY(!form_->Text8->isVisible());
+    QCOMPARE(QApplication::focusWidget(), form_->Text0[0]);
+}
+
+void CalcFormTest::geometry_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("pixels");
+    // Expected values are the design twips divided by 15, rounded.
+    QTest::newRow("Line 1, first column") << "Text0(0)" << QRect(160, 70, 81, 20);
+    QTest::newRow("Line 1, last column, shifted left") << "Text0(3)" << QRect(506, 70, 81, 20);
+    QTest::newRow("Line 2, second column") << "Text1(1)" << QRect(275, 114, 81, 20);
+    QTest::newRow("Line 3, third column") << "Text2(2)" << QRect(390, 160, 81, 20);
+    QTest::newRow("Line 5, first column lower") << "Text4(0)" << QRect(160, 264, 81, 20);
+    QTest::newRow("Line 5, second column") << "Text4(1)" << QRect(275, 262, 81, 20);
+    QTest::newRow("refills row") << "Text6(3)" << QRect(506, 355, 81, 20);
+    QTest::newRow("label row, taller") << "text7(2)" << QRect(390, 387, 81, 37);
+    QTest::newRow("time stamp box") << "Text8" << QRect(16, 424, 121, 29);
+    QTest::newRow("title label") << "Label9" << QRect(192, 0, 281, 25);
+    QTest::newRow("Line 4 label") << "Label3" << QRect(6, 192, 148, 49);
+    QTest::newRow("Print button") << "Command3" << QRect(32, 40, 121, 18);
+    QTest::newRow("Exit Program button") << "Command2" << QRect(464, 40, 121, 18);
+    QTest::newRow("red rule") << "Line1" << QRect(8, 302, 601, 5);
+}
+
+void CalcFormTest::geometry() {
+    QFETCH(QString, control);
+    QFETCH(QRect, pixels);
+    QCOMPARE(Child<QWidget>(form_.get(), control)->geometry(), pixels);
+}
+
+void CalcFormTest::longestTextsFitTheirBoxes_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("after-delivery row below the threshold") << "Text5(0)"
+                                                            << "less than 0.6";
+    QTest::newRow("refills row for fuel with MTBE") << "Text6(1)"
+                                                    << "Incalculable";
+    QTest::newRow("number box with the marker") << "Text1(2)"
+                                                << "enter value";
+    QTest::newRow("label row, label required") << "text7(3)"
+                                               << "  YES";
+    QTest::newRow("label row, no label") << "text7(0)"
+                                         << "  NO ";
+}
+
+void CalcFormTest::longestTextsFitTheirBoxes() {
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QLineEdit* target = box(control);
+    QCOMPARE(QFontInfo(target->font()).family(), QStringLiteral("Liberation Sans"));
+    // A line edit draws inside its frame and a margin of 2 pixels on each side.
+    const int frame = target->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, target);
+    const int room = target->width() - 2 * frame - 4;
+    const int needed = target->fontMetrics().horizontalAdvance(text);
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 px in %2 px").arg(needed).arg(room)));
+}
+
+void CalcFormTest::typedNumberEntry_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    const QString marker = QStringLiteral("enter value");
+    QTest::newRow("letter after digits") << "12a" << marker;
+    QTest::newRow("letter first, digits after it") << "a12" << marker;
+    QTest::newRow("minus sign") << "-5" << marker;
+    QTest::newRow("plus sign") << "+5" << marker;
+    QTest::newRow("comma") << "1,5" << marker;
+    QTest::newRow("exponent") << "1e5" << marker;
+    QTest::newRow("space between digits") << "1 5" << marker;
+    QTest::newRow("spaces around the number stay") << "  15 "
+                                                   << "  15 ";
+    QTest::newRow("several periods") << "1.2.3"
+                                     << "1.2.3";
+    QTest::newRow("lone period") << "."
+                                 << ".";
+    QTest::newRow("only spaces") << "   "
+                                 << "   ";
+    QTest::newRow("plain number") << "800"
+                                  << "800";
+}
+
+void CalcFormTest::typedNumberEntry() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QLineEdit* target = form_->Text2[1];
+    type(target, typed);
+    QCOMPARE(target->text(), shown);
+}
+
+void CalcFormTest::markerComesBack_data() {
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("shown");
+    const QString marker = QStringLiteral("enter value");
+    auto keys = [](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> presses) {
+        QTestEventList list;
+        for (auto [key, modifiers] : presses)
+            list.addKeyClick(key, modifiers);
+        return list;
+    };
+    QTest::newRow("character added at the end")
+        << keys({{Qt::Key_End, Qt::NoModifier}, {Qt::Key_5, Qt::NoModifier}}) << marker;
+    QTest::newRow("character added at the start")
+        << keys({{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_1, Qt::NoModifier}}) << marker;
+    QTest::newRow("backspace at the end")
+        << keys({{Qt::Key_End, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier}}) << marker;
+    QTest::newRow("delete at the start")
+        << keys({{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier}}) << marker;
+    QTest::newRow("select all, then a digit")
+        << keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_7, Qt::NoModifier}}) << "7";
+    QTest::newRow("select all, then backspace")
+        << keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::NoModifier}}) << "";
+}
+
+void CalcFormTest::markerComesBack() {
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, shown);
+    QLineEdit* target = form_->Text3[2];
+    type(target, QStringLiteral("x"));
+    QCOMPARE(target->text(), QStringLiteral("enter value"));
+    keys.simulate(target);
+    QCOMPARE(target->text(), shown);
+}
+
+void CalcFormTest::programWritesPassTheRule_data() {
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("capped percentage") << "15"
+                                       << "15";
+    QTest::newRow("loaded zero percentage") << "0.0"
+                                            << "0.0";
+    QTest::newRow("tab inside") << "1\t5"
+                                << "enter value";
+    QTest::newRow("letter") << "5x"
+                            << "enter value";
+}
+
+void CalcFormTest::programWritesPassTheRule() {
+    QFETCH(QString, written);
+    QFETCH(QString, shown);
+    // The rule runs inside setText: the box holds its final text as soon as the write returns.
+    form_->Text4[3]->setText(written);
+    QCOMPARE(form_->Text4[3]->text(), shown);
+}
+
+void CalcFormTest::everyNumberBoxRunsTheRuleAndNoNameBoxDoes() {
+    for (auto* row : {&form_->Text1, &form_->Text2, &form_->Text3, &form_->Text4})
+        for (QLineEdit* number : *row) {
+            number->setText(QStringLiteral("abc"));
+            QCOMPARE(number->text(), QStringLiteral("enter value"));
+        }
+    for (QLineEdit* name : form_->Text0) {
+        name->setText(QStringLiteral("abc"));
+        QCOMPARE(name->text(), QStringLiteral("abc"));
+    }
+}
+
+void CalcFormTest::nameBoxTakesAnyTypedText() {
+    type(form_->Text0[2], QStringLiteral("Tank #3, -x e"));
+    QCOMPARE(form_->Text0[2]->text(), QStringLiteral("Tank #3, -x e"));
+}
+
+void CalcFormTest::noLengthLimit() {
+    const QString longNumber(40000, QLatin1Char('9'));
+    form_->Text1[0]->setText(longNumber);
+    QCOMPARE(form_->Text1[0]->text().size(), longNumber.size());
+    const QString longName(40000, QLatin1Char('N'));
+    form_->Text0[0]->setText(longName);
+    QCOMPARE(form_->Text0[0]->text().size(), longName.size());
+}
+
+void CalcFormTest::calculateWritesTheColumn_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("lines"); // Line 2 to Line 5 as typed
+    QTest::addColumn<QStringList>("shown"); // Line 4, Line 5, refills, after delivery, label
+    QTest::addColumn<QColor>("labelColor");
+    QTest::addColumn<float>("afterpct");
+    QTest::addColumn<float>("refills");
+    QTest::newRow("label required")
+        << 0 << QStringList{"800", "200", "0", "5"} << QStringList{"0", "5", " 9", "4.00", "  YES"}
+        << LightYellowShown << 4.0f << 9.0f;
+    QTest::newRow("no label, percentage zeroed")
+        << 1 << QStringList{"100", "900", "0", "5"}
+        << QStringList{"0", "5", " 0", "less than 0.6", "  NO "} << LightGreenShown << 0.0f << 0.0f;
+    QTest::newRow("fuel with MTBE") << 2 << QStringList{"900", "100", "15", "1"}
+                                    << QStringList{"15", "1", "Incalculable", "2.40", "  YES"}
+                                    << LightYellowShown << 2.4f << 4.0f;
+    QTest::newRow("delivered percentage capped")
+        << 3 << QStringList{"900", "100", "20", "1"}
+        << QStringList{"15", "1", "Incalculable", "2.40", "  YES"} << LightYellowShown << 2.4f
+        << 4.0f;
+    QTest::newRow("before percentage capped")
+        << 0 << QStringList{"50", "950", "0", "20"} << QStringList{"0", "15", " 1", "0.75", "  YES"}
+        << LightYellowShown << 0.75f << 1.0f;
+}
+
+void CalcFormTest::calculateWritesTheColumn() {
+    QFETCH(int, column);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, shown);
+    QFETCH(QColor, labelColor);
+    QFETCH(float, afterpct);
+    QFETCH(float, refills);
+    type(form_->Text1[column], lines[0]);
+    type(form_->Text2[column], lines[1]);
+    type(form_->Text3[column], lines[2]);
+    type(form_->Text4[column], lines[3]);
+    pressCalculate();
+    QCOMPARE(form_->Text3[column]->text(), shown[0]);
+    QCOMPARE(form_->Text4[column]->text(), shown[1]);
+    QCOMPARE(form_->Text6[column]->text(), shown[2]);
+    QCOMPARE(form_->Text5[column]->text(), shown[3]);
+    QCOMPARE(form_->text7[column]->text(), shown[4]);
+    QCOMPARE(ShownBackground(form_->text7[column]), labelColor);
+    QCOMPARE(std::bit_cast<quint32>(form_->tanks().afterpct[column]),
+             std::bit_cast<quint32>(afterpct));
+    QCOMPARE(std::bit_cast<quint32>(form_->tanks().refills[column]),
+             std::bit_cast<quint32>(refills));
+}
+
+void CalcFormTest::skippedColumnKeepsResultsButTakesItsName() {
+    type(form_->Text1[1], QStringLiteral("800"));
+    type(form_->Text2[1], QStringLiteral("200"));
+    type(form_->Text3[1], QStringLiteral("0"));
+    type(form_->Text4[1], QStringLiteral("5"));
+    pressCalculate();
+    QCOMPARE(form_->text7[1]->text(), QStringLiteral("  YES"));
+
+    // Now a delivery that would give "  NO ", but Line 2 holds the marker.
+    type(form_->Text2[1], QStringLiteral("900000"));
+    type(form_->Text1[1], QStringLiteral("8x"));
+    type(form_->Text0[1], QStringLiteral("Renamed"));
+    type(form_->Text2[0], QStringLiteral("900"));
+    type(form_->Text4[0], QStringLiteral("11"));
+    type(form_->Text1[0], QStringLiteral("100"));
+    type(form_->Text3[0], QStringLiteral("0"));
+    pressCalculate();
+    QCOMPARE(form_->Text6[1]->text(), QStringLiteral(" 9"));
+    QCOMPARE(form_->Text5[1]->text(), QStringLiteral("4.00"));
+    QCOMPARE(form_->text7[1]->text(), QStringLiteral("  YES"));
+    QCOMPARE(ShownBackground(form_->text7[1]), LightYellowShown);
+    QCOMPARE(form_->tanks().tankname[1], std::string("Renamed"));
+    QCOMPARE(form_->tanks().gallonsdelivered[1], 200.0f);
+    // The column beside it is calculated as usual.
+    QCOMPARE(form_->Text5[0]->text(), QStringLiteral("1.10"));
+}
+
+void CalcFormTest::columnWithoutDeliveryKeepsItsRows() {
+    type(form_->Text1[0], QStringLiteral("100"));
+    type(form_->Text4[0], QStringLiteral("11"));
+    pressCalculate(); // Line 3 still holds its single space
+    QCOMPARE(form_->Text5[0]->text(), QString());
+    QCOMPARE(form_->Text6[0]->text(), QString());
+    QCOMPARE(form_->text7[0]->text(), QString());
+    QCOMPARE(ShownBackground(form_->text7[0]), White);
+    QCOMPARE(form_->tanks().afterpct[0], 11.0f);
+}
+
+void CalcFormTest::nameTypedAfterCalculateIsNotInTheTankSet() {
+    type(form_->Text0[3], QStringLiteral("Diesel"));
+    pressCalculate();
+    type(form_->Text0[3], QStringLiteral("Later"));
+    QCOMPARE(form_->tanks().tankname[3], std::string("Diesel"));
+}
+
+void CalcFormTest::tabOrderAndFirstFocus() {
+    QStringList expected;
+    for (const char* row : {"Text0", "Text1", "Text2", "Text3", "Text4"})
+        for (int i = 0; i < TankCount; ++i)
+            expected << QStringLiteral("%1(%2)").arg(QLatin1String(row)).arg(i);
+    expected << "Command1"
+             << "Command2"
+             << "Command3"
+             << "Command4";
+    // From the first focus, Tab visits the rest in order and comes back to the start.
+    QCOMPARE(QApplication::focusWidget()->objectName(), expected.takeFirst());
+    expected << "Text0(0)";
+    QStringList visited;
+    for (qsizetype step = 0; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void CalcFormTest::enterAndEscapePressNothing() {
+    type(form_->Text0[0], QStringLiteral("Not yet calculated"));
+    for (QWidget* focus : std::initializer_list<QWidget*>{form_->Text0[0], form_->Text1[0],
+                                                          form_->Command1, form_->Command2}) {
+        focus->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(focus, key);
+    }
+    QCOMPARE(form_->tanks().tankname[0], std::string("Regular 1")); // no Calculate ran
+    QCOMPARE(endCalls_, 0);                                         // no exit ran
+    QVERIFY(form_->isVisible());
+}
+
+void CalcFormTest::closeRequestIsIgnored() {
+    QVERIFY(!form_->close());
+    QVERIFY(form_->isVisible());
+    QCOMPARE(endCalls_, 0);
+}
+
+QTEST_MAIN(CalcFormTest)
+#include "tst_calcform.moc"
