@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray Run(const QString& program, const QStringList& arguments) {
@@ -34,6 +36,24 @@ int PdfPageCount(const QString& pdfPath) {
                                                              QRegularExpression::MultilineOption)
                                               .match(info);
     return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+}
+
+PdfTextExtent PdfFirstPageTextExtent(const QString& pdfPath) {
+    const QString boxes = QString::fromUtf8(
+        Run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), pdfPath, QStringLiteral("-")}));
+    PdfTextExtent extent;
+    const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
+    extent.pageWidth = page.match(boxes).captured(1).toDouble();
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" "
+                                                 "xMax=\"([0-9.]+)\""));
+    extent.left = extent.pageWidth;
+    for (const QRegularExpressionMatch& match : word.globalMatch(boxes)) {
+        extent.left = std::min(extent.left, match.captured(1).toDouble());
+        extent.right = std::max(extent.right, match.captured(2).toDouble());
+    }
+    return extent;
 }
 
 QString PdfOcrText(const QString& pdfPath) {

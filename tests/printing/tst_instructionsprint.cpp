@@ -1,0 +1,242 @@
+#include "pdfreadback.h"
+#include "recordingprinter.h"
+
+#include "failuremessage.h"
+#include "instructionsprint.h"
+#include "pdfprinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mtbe;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Descriptors of this process that point at the file: what a forgotten close leaves behind.
+int OpenHandlesOn(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int handles = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : descriptors.entryInfoList(QDir::Files | QDir::System))
+        if (fd.symLinkTarget() == target)
+            ++handles;
+    return handles;
+}
+
+// pdftotext cannot see spaces at the end of a line.
+QStringList WithoutTrailingSpaces(QStringList lines) {
+    for (QString& line : lines)
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+    return lines;
+}
+
+// The instructions file of a test that runs in a working directory of its own.
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const QString& path) : previous_(QDir::currentPath()) {
+        QDir::setCurrent(path);
+    }
+    ~WorkingDirectory() { QDir::setCurrent(previous_); }
+
+  private:
+    QString previous_;
+};
+
+} // namespace
+
+class InstructionsPrintTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { QFile::remove(pdfPath()); }
+
+    void linesReadExactly_data();
+    void linesReadExactly();
+    void linesPrintedAsRead_data() { linesReadExactly_data(); }
+    void linesPrintedAsRead();
+    void emptyFileGivesDocumentOfNoLine();
+    void longFileRunsOverSeveralPages();
+    void lineWiderThanPageIsCut();
+    void fileClosedAfterPrint_data();
+    void fileClosedAfterPrint();
+    void missingFileNamesWhatWasTried();
+    void fixedNameOpenedInWorkingDirectory();
+    void readFailureStillEndsDocument();
+
+  private:
+    QString pdfPath() const { return work_.filePath(QStringLiteral("instructions.pdf")); }
+    QString instructionsFile() const { return work_.filePath(QStringLiteral("help.txt")); }
+
+    QTemporaryDir work_;
+};
+
+void InstructionsPrintTest::linesReadExactly_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("CR LF after every line") << QByteArray("Press Go.\r\nType the gallons.\r\n")
+                                            << QStringList{"Press Go.", "Type the gallons."};
+    QTest::newRow("last line without CR LF")
+        << QByteArray("First line\r\nLast line") << QStringList{"First line", "Last line"};
+    QTest::newRow("empty lines kept")
+        << QByteArray("Top\r\n\r\n\r\nBottom\r\n") << QStringList{"Top", "", "", "Bottom"};
+    QTest::newRow("leading spaces kept")
+        << QByteArray("Steps:\r\n  1. Go\r\n    then Calculate\r\n")
+        << QStringList{"Steps:", "  1. Go", "    then Calculate"};
+    QTest::newRow("trailing spaces kept")
+        << QByteArray("Total:   \r\nEnd\r\n") << QStringList{"Total:   ", "End"};
+    QTest::newRow("bare LF line ends") << QByteArray("Saved elsewhere\nstill two lines\n")
+                                       << QStringList{"Saved elsewhere", "still two lines"};
+    QTest::newRow("Windows-1252 characters")
+        << QByteArray("Caf\xe9 price \x80 2\r\n") << QStringList{"Café price € 2"};
+}
+
+void InstructionsPrintTest::linesReadExactly() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    WriteFile(instructionsFile(), bytes);
+    RecordingPrinter printer;
+    QCOMPARE(PrintInstructions(instructionsFile(), printer), std::nullopt);
+    QCOMPARE(printer.lines, lines);
+    QCOMPARE(printer.documentsEnded, 1);
+}
+
+void InstructionsPrintTest::linesPrintedAsRead() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    WriteFile(instructionsFile(), bytes);
+    PdfPrinter printer(pdfPath());
+    QCOMPARE(PrintInstructions(instructionsFile(), printer), std::nullopt);
+    QCOMPARE(PdfTextLines(pdfPath()), WithoutTrailingSpaces(lines));
+}
+
+void InstructionsPrintTest::emptyFileGivesDocumentOfNoLine() {
+    WriteFile(instructionsFile(), {});
+    RecordingPrinter recorder;
+    QCOMPARE(PrintInstructions(instructionsFile(), recorder), std::nullopt);
+    QCOMPARE(recorder.lines, QStringList());
+    QCOMPARE(recorder.documentsEnded, 1);
+
+    PdfPrinter printer(pdfPath());
+    QCOMPARE(PrintInstructions(instructionsFile(), printer), std::nullopt);
+    QCOMPARE(PdfPageCount(pdfPath()), 1);
+    QCOMPARE(PdfTextLines(pdfPath()), QStringList());
+}
+
+void InstructionsPrintTest::longFileRunsOverSeveralPages() {
+    QStringList lines;
+    QByteArray bytes;
+    for (int number = 1; number <= 250; ++number) {
+        lines << QStringLiteral("Instruction line %1").arg(number, 3, 10, QLatin1Char('0'));
+        bytes += lines.last().toLatin1() + "\r\n";
+    }
+    WriteFile(instructionsFile(), bytes);
+    PdfPrinter printer(pdfPath());
+    QCOMPARE(PrintInstructions(instructionsFile(), printer), std::nullopt);
+    QVERIFY2(PdfPageCount(pdfPath()) >= 3,
+             qPrintable(QStringLiteral("%1 pages").arg(PdfPageCount(pdfPath()))));
+    QCOMPARE(PdfTextLines(pdfPath()), lines);
+}
+
+void InstructionsPrintTest::lineWiderThanPageIsCut() {
+    QString wide;
+    for (int tens = 0; tens < 30; ++tens)
+        wide += QStringLiteral("%1-------|").arg(tens, 2, 10, QLatin1Char('0'));
+    WriteFile(instructionsFile(), wide.toLatin1() + "\r\nNext line\r\n");
+    PdfPrinter printer(pdfPath());
+    QCOMPARE(PrintInstructions(instructionsFile(), printer), std::nullopt);
+
+    const QStringList printed = PdfTextLines(pdfPath());
+    QCOMPARE(printed.size(), 2);
+    // Cut, not wrapped: part of the line, and the next line follows at once.
+    QVERIFY2(printed[0].size() > 40 && printed[0].size() < wide.size() &&
+                 wide.startsWith(printed[0]),
+             qPrintable(printed[0]));
+    QCOMPARE(printed[1], QStringLiteral("Next line"));
+    // Kept inside the page's right margin, which is as wide as its left one.
+    const PdfTextExtent extent = PdfFirstPageTextExtent(pdfPath());
+    QVERIFY2(extent.left > 0 && extent.right <= extent.pageWidth - extent.left,
+             qPrintable(QStringLiteral("text from %1 to %2 on a page %3 wide")
+                            .arg(extent.left)
+                            .arg(extent.right)
+                            .arg(extent.pageWidth)));
+}
+
+void InstructionsPrintTest::fileClosedAfterPrint_data() {
+    QTest::addColumn<QString>("pdfName");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("printed") << "closed.pdf" << true;
+    QTest::newRow("printer failed") << "no such folder/closed.pdf" << false;
+}
+
+void InstructionsPrintTest::fileClosedAfterPrint() {
+    QFETCH(QString, pdfName);
+    QFETCH(bool, printed);
+    WriteFile(instructionsFile(), "One\r\nTwo\r\n");
+    PdfPrinter printer(work_.filePath(pdfName));
+    const auto failure = PrintInstructions(instructionsFile(), printer);
+    QCOMPARE(failure.has_value(), !printed);
+    if (failure)
+        QCOMPARE(failure->kind, PrintFailure::Kind::PrinterRefused);
+    QCOMPARE(OpenHandlesOn(instructionsFile()), 0);
+}
+
+void InstructionsPrintTest::missingFileNamesWhatWasTried() {
+    const QString missing = work_.filePath(QStringLiteral("pelmo/help.txt"));
+    PdfPrinter printer(pdfPath());
+    QFile::remove(pdfPath());
+    const auto failure = PrintInstructions(missing, printer);
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, PrintFailure::Kind::FileNotOpened);
+    QCOMPARE(failure->fileName, missing);
+    QVERIFY(!failure->reason.isEmpty());
+    QVERIFY2(!QFile::exists(pdfPath()), "a document went out although no file was read");
+}
+
+void InstructionsPrintTest::fixedNameOpenedInWorkingDirectory() {
+    const WorkingDirectory inWork(work_.path());
+    PdfPrinter printer(pdfPath());
+
+    QFile::remove(InstructionsPath());
+    const auto failure = PrintInstructions(InstructionsPath(), printer);
+    QVERIFY(failure);
+    QCOMPARE(failure->fileName, QStringLiteral("s:\\pelmo\\help.txt"));
+    const QString message = FailureMessage(PrintedDocument::Instructions, *failure);
+    QVERIFY2(message.contains(work_.filePath(QStringLiteral("s:\\pelmo\\help.txt"))),
+             qPrintable(message));
+
+    WriteFile(QStringLiteral("s:\\pelmo\\help.txt"), "From the working directory\r\n");
+    QCOMPARE(PrintInstructions(InstructionsPath(), printer), std::nullopt);
+    QCOMPARE(PdfTextLines(pdfPath()), QStringList{"From the working directory"});
+}
+
+void InstructionsPrintTest::readFailureStillEndsDocument() {
+    // The loopback device has no speed: the kernel refuses the read after a good open.
+    const QString unreadable = QStringLiteral("/sys/class/net/lo/speed");
+    QFile probe(unreadable);
+    if (!probe.open(QIODevice::ReadOnly) || (probe.readLine(), probe.error() == QFile::NoError))
+        QSKIP("no file here that opens but fails to read");
+    probe.close();
+
+    QFile::remove(pdfPath());
+    PdfPrinter printer(pdfPath());
+    const auto failure = PrintInstructions(unreadable, printer);
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, PrintFailure::Kind::FileNotReadWhole);
+    QCOMPARE(failure->fileName, unreadable);
+    QVERIFY(QFile::exists(pdfPath()));
+    QCOMPARE(OpenHandlesOn(unreadable), 0);
+}
+
+QTEST_MAIN(InstructionsPrintTest)
+#include "tst_instructionsprint.moc"
