@@ -211,6 +211,23 @@ void TestCalculation::calculateTank_data() {
         << "2.9"
         << "4.3" << 100.0f << 2.9f << 4.3f << std::bit_cast<float>(0x4063aa6fu) << 2.0f
         << ResultRows("Incalculable", "3.56", true);
+    // Quotients within a hair of a whole number: each floors the other way when ln 0.6 is
+    // taken of the single 0.6, when the ratio is a double, or when the logs are singles.
+    QTest::newRow("ln 0.6 of the double 0.6")
+        << "1"
+        << "4"
+        << "0"
+        << "3" << 1.0f << 0.0f << 3.0f << 0.6f << 1.0f << ResultRows(" 1", "0.60", true);
+    QTest::newRow("dilution ratio rounded to a single")
+        << "1"
+        << "24"
+        << "0"
+        << "15" << 1.0f << 0.0f << 15.0f << 0.6f << 0.0f << ResultRows(" 0", "0.60", true);
+    QTest::newRow("logarithms in double precision")
+        << "2"
+        << "3"
+        << "0"
+        << "1.5" << 2.0f << 0.0f << 1.5f << 0.6f << 1.0f << ResultRows(" 1", "0.60", true);
     QTest::newRow("single sum overflows, computed in double")
         << NearlyLargest << NearlyLargest << "0"
         << "6" << 3e38f << 0.0f << 6.0f << 3.0f << 3.0f << ResultRows(" 3", "3.00", true);
