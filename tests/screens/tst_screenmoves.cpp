@@ -1,0 +1,267 @@
+#include "calcform.h"
+#include "fontsubstitution.h"
+#include "helpform.h"
+#include "screenmoves.h"
+#include "screentestsupport.h"
+#include "splash.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace mtbe;
+using screentest::MessageAnswerer;
+using screentest::ShownBackground;
+
+class ScreenMovesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+    void init();
+    void cleanup() { screens_.reset(); }
+
+    void startShowsOnlyTheStartScreen();
+    void goLoadsTheCalculationScreen();
+    void helpThenContinueLoadsItToo();
+    void helpAndBackKeepsEverythingAndLoadsOnce();
+    void enterAndEscapeMoveNothing();
+    void closeRequestsAreIgnoredOnEveryScreen();
+
+    void damagedFileIsReportedOnceAfterTheScreenShows();
+    void exitSavesAndEnds();
+    void failedExitSaveOffersThreeChoices_data();
+    void failedExitSaveOffersThreeChoices();
+
+  private:
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    void startIn(const QString& folder);
+    QList<QWidget*> visibleScreens() const;
+
+    QTemporaryDir dir_;
+    std::unique_ptr<ScreenMoves> screens_;
+    int endCalls_ = 0;
+};
+
+void ScreenMovesTest::init() {
+    QVERIFY(dir_.isValid());
+    for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY(QFile::remove(file(name)));
+    QVERIFY(screentest::PutFixture(QStringLiteral("previous.txt"), dir_.path()));
+    endCalls_ = 0;
+}
+
+void ScreenMovesTest::startIn(const QString& folder) {
+    screens_ = std::make_unique<ScreenMoves>(screentest::FolderAt(folder), [this] { ++endCalls_; });
+    screens_->start();
+}
+
+QList<QWidget*> ScreenMovesTest::visibleScreens() const {
+    QList<QWidget*> visible;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            visible << window;
+    return visible;
+}
+
+void ScreenMovesTest::startShowsOnlyTheStartScreen() {
+    startIn(dir_.path());
+    QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->startScreen()});
+    QVERIFY(screens_->startScreen()->windowState() & Qt::WindowMaximized);
+    QCOMPARE(screens_->calculationScreen(), nullptr);
+    QCOMPARE(screens_->helpScreen(), nullptr);
+}
+
+void ScreenMovesTest::goLoadsTheCalculationScreen() {
+    startIn(dir_.path());
+    click(screens_->startScreen()->Command2);
+    calcform* calc = screens_->calculationScreen();
+    QVERIFY(calc);
+    QCOMPARE(visibleScreens(), QList<QWidget*>{calc});
+    QVERIFY(calc->windowState() & Qt::WindowMaximized);
+    QCOMPARE(calc->Text0[2]->text(), QStringLiteral("Mid-grade"));
+    QCOMPARE(calc->Text4[1]->text(), QStringLiteral("1"));
+}
+
+void ScreenMovesTest::helpThenContinueLoadsItToo() {
+    startIn(dir_.path());
+    click(screens_->startScreen()->Command1);
+    QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->helpScreen()});
+    QVERIFY(screens_->helpScreen()->windowState() & Qt::WindowMaximized);
+    QCOMPARE(screens_->calculationScreen(), nullptr);
+
+    click(screens_->helpScreen()->Command1);
+    calcform* calc = screens_->calculationScreen();
+    QVERIFY(calc);
+    QCOMPARE(visibleScreens(), QList<QWidget*>{calc});
+    const QStringList names{"Regular 1", "Premium", "Mid-grade", ""};
+    const QStringList line5{"0.0", "1", "1", "0.0"};
+    for (int i = 0; i < TankCount; ++i) {
+        QCOMPARE(calc->Text0[i]->text(), names[i]);
+        QCOMPARE(calc->Text4[i]->text(), line5[i]);
+    }
+}
+
+void ScreenMovesTest::helpAndBackKeepsEverythingAndLoadsOnce() {
+    startIn(dir_.path());
+    click(screens_->startScreen()->Command2);
+    calcform* calc = screens_->calculationScreen();
+    calc->Text1[0]->setText(QStringLiteral("800"));
+    calc->Text2[0]->setText(QStringLiteral("200"));
+    calc->Text3[0]->setText(QStringLiteral("0"));
+    calc->Text4[0]->setText(QStringLiteral("5"));
+    click(calc->Command1);
+    calc->Text2[3]->setText(QStringLiteral("not calculated"));
+    calc->Text0[1]->setText(QStringLiteral("Typed, not calculated"));
+    QCOMPARE(ShownBackground(calc->text7[0]), QColor(255, 255, 128));
+
+    QList<QString> before;
+    for (QLineEdit* box : calc->findChildren<QLineEdit*>())
+        before << box->text();
+
+    click(calc->Command4);
+    helpform* help = screens_->helpScreen();
+    QCOMPARE(visibleScreens(), QList<QWidget*>{help});
+    QScrollBar* scroll = help->Text1->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolledTo = scroll->value();
+
+    // A second load would read this file and show its names.
+    QVERIFY(QFile::remove(file(QStringLiteral("previous.txt"))));
+    QVERIFY(screentest::PutFixture(QStringLiteral("two-tanks-previous.txt"), dir_.path()));
+
+    click(help->Command1);
+    QCOMPARE(screens_->calculationScreen(), calc);
+    QCOMPARE(visibleScreens(), QList<QWidget*>{calc});
+    QList<QString> after;
+    for (QLineEdit* box : calc->findChildren<QLineEdit*>())
+        after << box->text();
+    QCOMPARE(after, before);
+    QCOMPARE(ShownBackground(calc->text7[0]), QColor(255, 255, 128));
+    QCOMPARE(calc->tanks().tankname[2], std::string("Mid-grade"));
+
+    click(calc->Command4);
+    QCOMPARE(screens_->helpScreen(), help);
+    QCOMPARE(help->Text1->verticalScrollBar()->value(), scrolledTo);
+}
+
+void ScreenMovesTest::enterAndEscapeMoveNothing() {
+    startIn(dir_.path());
+    splash* start = screens_->startScreen();
+    QVERIFY(QTest::qWaitForWindowActive(start));
+    for (QWidget* focus : std::initializer_list<QWidget*>{start->Text1, start->Command1,
+                                                          start->Command2, start->Text2}) {
+        focus->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(focus, key);
+    }
+    QCOMPARE(visibleScreens(), QList<QWidget*>{start});
+
+    click(start->Command1);
+    helpform* help = screens_->helpScreen();
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    for (QWidget* focus : std::initializer_list<QWidget*>{help->Command1, help->Command3}) {
+        focus->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(focus, key);
+    }
+    QCOMPARE(visibleScreens(), QList<QWidget*>{help});
+}
+
+void ScreenMovesTest::closeRequestsAreIgnoredOnEveryScreen() {
+    startIn(dir_.path());
+    QVERIFY(!screens_->startScreen()->close());
+    QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->startScreen()});
+    click(screens_->startScreen()->Command1);
+    QVERIFY(!screens_->helpScreen()->close());
+    QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->helpScreen()});
+    click(screens_->helpScreen()->Command1);
+    QVERIFY(!screens_->calculationScreen()->close());
+    QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->calculationScreen()});
+    QCOMPARE(endCalls_, 0);
+}
+
+void ScreenMovesTest::damagedFileIsReportedOnceAfterTheScreenShows() {
+    QVERIFY(QFile::remove(file(QStringLiteral("previous.txt"))));
+    QVERIFY(screentest::PutFixture(QStringLiteral("two-tanks-previous.txt"), dir_.path()));
+    startIn(dir_.path());
+    MessageAnswerer answerer(QStringLiteral("OK"));
+    click(screens_->startScreen()->Command2);
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QTest::qWait(100); // a second message would show up here
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.parentVisible, QList<bool>{true});
+    const QString text = answerer.texts.front();
+    QVERIFY2(text.contains(QDir::toNativeSeparators(file(QStringLiteral("previous.txt")))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Tanks 3 and 4 start blank")), qPrintable(text));
+    calcform* calc = screens_->calculationScreen();
+    QCOMPARE(calc->Text0[1]->text(), QStringLiteral("Premium"));
+    QCOMPARE(calc->Text0[2]->text(), QString());
+    QCOMPARE(calc->Text4[3]->text(), QStringLiteral("0.0"));
+}
+
+void ScreenMovesTest::exitSavesAndEnds() {
+    startIn(dir_.path());
+    click(screens_->startScreen()->Command2);
+    calcform* calc = screens_->calculationScreen();
+    QFile before(file(QStringLiteral("previous.txt")));
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray carryOver = before.readAll();
+    before.close();
+
+    click(calc->Command2);
+    QCOMPARE(endCalls_, 1);
+    QFile after(file(QStringLiteral("previous.txt")));
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), carryOver); // nothing calculated: the same 78 bytes
+    QCOMPARE(QFileInfo(file(QStringLiteral("log.dat"))).size(), 4 * 52);
+}
+
+void ScreenMovesTest::failedExitSaveOffersThreeChoices_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("endCalls");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("stay in the program") << "Stay in the Program" << 0 << false;
+    QTest::newRow("exit without saving") << "Exit Without Saving" << 1 << false;
+    QTest::newRow("try again once the folder exists") << "Try Again" << 1 << true;
+}
+
+void ScreenMovesTest::failedExitSaveOffersThreeChoices() {
+    QFETCH(QString, answer);
+    QFETCH(int, endCalls);
+    QFETCH(bool, saved);
+    // A folder that does not exist yet: the load starts blank, the save cannot create files.
+    const QString folder = file(QStringLiteral("not-yet"));
+    startIn(folder);
+    click(screens_->startScreen()->Command2);
+    calcform* calc = screens_->calculationScreen();
+    calc->Text0[0]->setText(QStringLiteral("Regular 2"));
+    click(calc->Command1);
+
+    MessageAnswerer answerer(answer, [&] {
+        if (answer == QStringLiteral("Try Again"))
+            QDir().mkpath(folder);
+    });
+    click(calc->Command2);
+    QCOMPARE(answerer.texts.size(), 1);
+    const QString text = answerer.texts.front();
+    QVERIFY2(text.contains(QDir::toNativeSeparators(folder)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Reason: ")), qPrintable(text));
+    QCOMPARE(endCalls_, endCalls);
+    QCOMPARE(QFile::exists(folder + QStringLiteral("/previous.txt")), saved);
+    QCOMPARE(QFileInfo(folder + QStringLiteral("/log.dat")).size(), saved ? 4 * 52 : 0);
+    if (endCalls == 0)
+        QCOMPARE(visibleScreens(), QList<QWidget*>{calc});
+}
+
+QTEST_MAIN(ScreenMovesTest)
+#include "tst_screenmoves.moc"
