@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
     mtbe::tankset tanks;
     const mtbe::LoadOutcome loaded = files.load(tanks);
     if (loaded.damaged)
-        out << "damaged\t" << loaded.file << '\t' << loaded.reason << '\n';
+        out << "damaged\t" << loaded.file << '\t' << loaded.reason << Qt::endl;
     else
-        out << "loaded\n";
+        out << "loaded" << Qt::endl;
     for (float& refills : tanks.refills)
         refills += 1;
     const std::optional<mtbe::SaveFailure> failure = files.save(tanks);

@@ -1,0 +1,224 @@
+#include "carryover.h"
+#include "deliverylog.h"
+#include "faultpoint.h"
+#include "scratchfolder.h"
+#include "tankfiles.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <cerrno>
+
+using namespace mtbe;
+
+namespace {
+
+const QByteArray HealthyFile("\"A\",\"1.00\",1\r\n\"B\",\"2.00\",2\r\n\"C\",\"3.00\",3\r\n"
+                             "\"D\",\"4.00\",4\r\n");
+
+QByteArray Pattern(qint64 length) {
+    QByteArray bytes(length, '\0');
+    for (qint64 i = 0; i < length; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+// What a folder holds before the save: no value for a file that is not there.
+struct Start {
+    std::optional<QByteArray> carryOver;
+    std::optional<QByteArray> log;
+};
+
+struct Snapshot {
+    std::optional<QByteArray> carryOver;
+    std::optional<QByteArray> log;
+
+    static Snapshot Of(const ScratchFolder& folder) {
+        return {folder.read("previous.txt"), folder.read("log.dat")};
+    }
+};
+
+void Prepare(const ScratchFolder& folder, const Start& start) {
+    if (start.carryOver)
+        folder.write("previous.txt", *start.carryOver);
+    if (start.log)
+        folder.write("log.dat", *start.log);
+}
+
+tankset Changed(tankset tanks) {
+    tanks.tankname[0] = "Renamed";
+    tanks.afterpct[1] = 7.25f;
+    tanks.refills[2] = -4;
+    tanks.gallonsdelivered[3] = 1200;
+    return tanks;
+}
+
+QStringList Collapsed(const QStringList& files) {
+    QStringList runs;
+    for (const QString& file : files) {
+        if (runs.isEmpty() || runs.last() != file)
+            runs << file;
+    }
+    return runs;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Start)
+
+class SaveFaultsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() { faults::Disarm(); }
+
+    void everyStepFails_data() {
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("failingFiles"); // in the order the save meets them
+
+        const struct {
+            const char* name;
+            Start start;
+            QStringList files;
+        } scenarios[] = {
+            {"first run", {}, {"log.dat", "previous.txt"}},
+            {"after earlier saves", {HealthyFile, Pattern(208)}, {"log.dat", "previous.txt"}},
+            {"partial record covered", {HealthyFile, Pattern(60)}, {"log.dat", "previous.txt"}},
+            {"gap before the first record",
+             {HealthyFile, Pattern(100)},
+             {"log.dat", "previous.txt"}},
+            {"damaged carry-over kept first",
+             {QByteArray("\"A\",\"1.00\"\r\n"), Pattern(78)},
+             {"previous.txt", "previous.txt.damaged", "log.dat", "previous.txt"}},
+        };
+        const struct {
+            const char* name;
+            int error;
+        } errors[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EACCES", EACCES}};
+        for (const auto& scenario : scenarios) {
+            for (const auto& error : errors) {
+                QTest::addRow("%s, %s", scenario.name, error.name)
+                    << scenario.start << error.error << scenario.files;
+            }
+        }
+    }
+
+    void everyStepFails() {
+        QFETCH(Start, start);
+        QFETCH(int, error);
+        QFETCH(QStringList, failingFiles);
+
+        // A clean save first, counting its operations and giving the files it leaves.
+        ScratchFolder clean;
+        Prepare(clean, start);
+        TankFiles cleanFiles(clean.dataFolder());
+        tankset tanks;
+        cleanFiles.load(tanks);
+        tanks = Changed(tanks);
+        faults::Arm(0, 0);
+        QCOMPARE(cleanFiles.save(tanks), std::nullopt);
+        const int operations = faults::Count();
+        const Snapshot saved = Snapshot::Of(clean);
+        QCOMPARE(saved.carryOver, CarryOverBytes(tanks));
+
+        QStringList failed;
+        for (int operation = 1; operation <= operations; ++operation) {
+            const QByteArray row = QByteArray::number(operation);
+            ScratchFolder folder;
+            Prepare(folder, start);
+            TankFiles files(folder.dataFolder());
+            tankset loaded;
+            files.load(loaded);
+            const Snapshot before = Snapshot::Of(folder);
+
+            faults::Arm(operation, error);
+            const std::optional<SaveFailure> failure = files.save(Changed(loaded));
+            faults::Disarm();
+
+            if (operation == operations) {
+                // The last step syncs the folder after the rename: the save is complete.
+                QVERIFY2(!failure, row);
+                QCOMPARE(Snapshot::Of(folder).carryOver, saved.carryOver);
+                continue;
+            }
+            QVERIFY2(failure, row);
+            QVERIFY2(failure->reason.contains(qt_error_string(error)),
+                     qPrintable(row + ": " + failure->reason));
+            QCOMPARE(QFileInfo(failure->file).path(), folder.path());
+            failed << QFileInfo(failure->file).fileName();
+            const Snapshot after = Snapshot::Of(folder);
+            QVERIFY2(after.carryOver == before.carryOver, row);
+            QVERIFY2(after.log == before.log, row);
+
+            // Trying again adds exactly four records.
+            QVERIFY2(!files.save(Changed(loaded)), row);
+            const Snapshot retried = Snapshot::Of(folder);
+            QVERIFY2(retried.carryOver == saved.carryOver, row);
+            QVERIFY2(retried.log->size() == saved.log->size(), row);
+        }
+        QCOMPARE(Collapsed(failed), failingFiles);
+    }
+
+    void environmentArmsTheProbe_data() {
+        QTest::addColumn<QByteArray>("faultAt");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("disk full at the first open")
+            << QByteArray("1:ENOSPC") << qt_error_string(ENOSPC);
+        QTest::newRow("I/O error at the second step")
+            << QByteArray("2:EIO") << qt_error_string(EIO);
+        QTest::newRow("permission at the third step")
+            << QByteArray("3:EACCES") << qt_error_string(EACCES);
+    }
+
+    void environmentArmsTheProbe() {
+        QFETCH(QByteArray, faultAt);
+        QFETCH(QString, reason);
+
+        ScratchFolder folder;
+        Prepare(folder, {HealthyFile, Pattern(208)});
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("MTBE_FAULT_AT", faultAt);
+        probe.setProcessEnvironment(environment);
+        probe.start(MTBE_STORAGE_PROBE, {folder.path()});
+        QVERIFY(probe.waitForFinished());
+        QCOMPARE(probe.exitCode(), 1);
+        const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+        QCOMPARE(output, "loaded\nfailed\t" + folder.file("log.dat") + '\t' + reason + '\n');
+        QCOMPARE(folder.read("log.dat"), Pattern(208));
+        QCOMPARE(folder.read("previous.txt"), HealthyFile);
+    }
+
+    void killModeEndsTheProcessMidSave() {
+        ScratchFolder folder;
+        Prepare(folder, {HealthyFile, Pattern(208)});
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Step 5 opens log.dat for the second record: the first is already on disk.
+        environment.insert("MTBE_FAULT_AT", "5:kill");
+        probe.setProcessEnvironment(environment);
+        probe.start(MTBE_STORAGE_PROBE, {folder.path()});
+        QVERIFY(probe.waitForFinished());
+        QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(probe.readAllStandardOutput(), "loaded\n");
+        QCOMPARE(folder.read("previous.txt"), HealthyFile);
+        QCOMPARE(folder.read("log.dat")->size(), 208 + LogRecordSize);
+    }
+
+    void malformedEnvironmentIsRefused() {
+        ScratchFolder folder;
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("MTBE_FAULT_AT", "3:ENOMEM");
+        probe.setProcessEnvironment(environment);
+        probe.start(MTBE_STORAGE_PROBE, {folder.path()});
+        QVERIFY(probe.waitForFinished());
+        QVERIFY(probe.readAllStandardError().contains("MTBE_FAULT_AT must be"));
+        QCOMPARE(folder.read("log.dat"), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(SaveFaultsTest)
+#include "tst_savefaults.moc"
