@@ -1,0 +1,67 @@
+// Arbitrary tank sets written to previous.txt and read back: the reader gives the names as
+// the file can carry them, the percentage texts as written and the refill estimates bit for
+// bit, whatever the values.
+
+#include "carryover.h"
+#include "conversions.h"
+#include "windows1252.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void require(bool holds, const char* what, int tank) {
+    if (!holds) {
+        std::fprintf(stderr, "invariant broken for tank %d: %s\n", tank, what);
+        std::abort();
+    }
+}
+
+float finiteSingle(FuzzedDataProvider& input) {
+    const float value = std::bit_cast<float>(input.ConsumeIntegral<std::uint32_t>());
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+// The format has no way to carry a double quote or a line break inside a name, nor a
+// character outside the file's single-byte character set.
+std::string nameAsCarried(std::string name) {
+    std::replace(name.begin(), name.end(), '"', '\'');
+    std::replace(name.begin(), name.end(), '\r', ' ');
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    return mtbe::FromWindows1252(mtbe::ToWindows1252(name));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    mtbe::tankset tanks;
+    for (int i = 0; i < mtbe::TankCount; ++i) {
+        tanks.tankname[i] = input.ConsumeRandomLengthString(64);
+        tanks.afterpct[i] = std::fabs(finiteSingle(input));
+        tanks.refills[i] = finiteSingle(input);
+    }
+
+    const QByteArray bytes = mtbe::CarryOverBytes(tanks);
+    require(bytes.endsWith("\r\n") && bytes.count("\r\n") == mtbe::TankCount,
+            "not four lines each ending CR LF", -1);
+    const auto lines = mtbe::ReadCarryOver(bytes);
+    for (int i = 0; i < mtbe::TankCount; ++i) {
+        require(lines[i].tank.has_value(), "the line written does not read back", i);
+        const mtbe::CarryOverTank& read = *lines[i].tank;
+        require(read.tankname == nameAsCarried(tanks.tankname[i]), "another name read back", i);
+        require(read.percentText == mtbe::PatternNumberText(tanks.afterpct[i], "###0.00"),
+                "another percentage text read back", i);
+        require(std::bit_cast<std::uint32_t>(read.refills) ==
+                    std::bit_cast<std::uint32_t>(tanks.refills[i]),
+                "another refill estimate read back", i);
+    }
+    return 0;
+}

@@ -1,0 +1,101 @@
+// Arbitrary bytes as previous.txt, read by the load at start. Whatever the file holds, the
+// load gives four tanks whose numbers are finite and whose Line 5 texts pass the entry check,
+// and a tank it cannot read starts blank and is reported.
+
+#include "conversions.h"
+#include "entrycheck.h"
+#include "tankfiles.h"
+#include "tankset.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void require(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+const QTemporaryDir& folder() {
+    static const QTemporaryDir dir;
+    require(dir.isValid(), "no temporary folder");
+    return dir;
+}
+
+void checkTank(const mtbe::tankset& tanks, const mtbe::LoadOutcome& outcome, int i, bool blank) {
+    for (float number : {tanks.refills[i], tanks.beforepct[i], tanks.afterpct[i]})
+        require(std::isfinite(number), "a non-finite number reached the tank set");
+    require(tanks.gallonsdelivered[i] == 0 && tanks.gallonsremaining[i] == 0 &&
+                tanks.deliveredpct[i] == 0,
+            "the load set a number that previous.txt does not carry");
+    require(outcome.names[i] == QString::fromStdString(tanks.tankname[i]),
+            "Line 1 text differs from the loaded name");
+
+    const std::string line5 = outcome.line5[i].toStdString();
+    require(!mtbe::ChangeRuleRejects(line5), "the Line 5 text fails the entry check");
+    if (tanks.beforepct[i] > 0) {
+        require(sameBits(tanks.afterpct[i], tanks.beforepct[i]),
+                "a positive percentage not taken as afterpct");
+        require(line5 == mtbe::PlainNumberText(tanks.beforepct[i]),
+                "Line 5 does not show the loaded percentage");
+    } else {
+        require(sameBits(tanks.afterpct[i], 0.0f), "afterpct set from a percentage not above 0");
+        require(line5 == "0.0", "a percentage not above 0 not shown as 0.0");
+    }
+    if (blank)
+        require(tanks.tankname[i].empty() && sameBits(tanks.refills[i], 0.0f) &&
+                    sameBits(tanks.beforepct[i], 0.0f),
+                "a tank reported blank holds values");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QString path = folder().filePath(QStringLiteral("previous.txt"));
+    {
+        QFile file(path);
+        require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the input");
+        require(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
+                    static_cast<qint64>(size),
+                "cannot write the input");
+    }
+
+    mtbe::tankset tanks;
+    mtbe::TankFiles files(mtbe::DataFolder{folder().path(), {}});
+    const mtbe::LoadOutcome outcome = files.load(tanks);
+
+    int previous = -1;
+    for (int blank : outcome.blankTanks) {
+        require(blank > previous && blank < mtbe::TankCount, "blank tanks out of order or range");
+        previous = blank;
+    }
+    require(outcome.damaged == !outcome.blankTanks.empty(),
+            "damage reported without a blank tank, or a blank tank without damage");
+    if (outcome.damaged)
+        require(!outcome.file.isEmpty() && !outcome.reason.isEmpty(),
+                "damage reported without the file or the reason");
+    if (size == 0)
+        require(outcome.blankTanks.size() == mtbe::TankCount,
+                "an empty file is four damaged tanks");
+
+    for (int i = 0; i < mtbe::TankCount; ++i) {
+        const bool blank = std::find(outcome.blankTanks.begin(), outcome.blankTanks.end(), i) !=
+                           outcome.blankTanks.end();
+        checkTank(tanks, outcome, i, blank);
+    }
+    return 0;
+}
