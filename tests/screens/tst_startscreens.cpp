@@ -1,0 +1,209 @@
+#include "fontsubstitution.h"
+#include "helpform.h"
+#include "instructionstext.h"
+#include "picturebox.h"
+#include "screentestsupport.h"
+#include "splash.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace mtbe;
+using screentest::Child;
+
+class StartScreensTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void tabOrderAndFirstFocus_data();
+    void tabOrderAndFirstFocus();
+    void geometry_data();
+    void geometry();
+    void startScreenTexts();
+    void emblemIsAnEightBitPaletteBitmap();
+    void emblemIsDrawnUnscaledFromTheTopLeft();
+
+    void instructionsLineForm();
+    void instructionsHoldTheSectionsAndCaptions_data();
+    void instructionsHoldTheSectionsAndCaptions();
+    void helpBoxShowsTheInstructionsWrapped();
+
+  private:
+    static std::unique_ptr<ScreenWindow> makeScreen(const QString& which);
+};
+
+std::unique_ptr<ScreenWindow> StartScreensTest::makeScreen(const QString& which) {
+    if (which == QStringLiteral("splash"))
+        return std::make_unique<splash>();
+    return std::make_unique<helpform>();
+}
+
+void StartScreensTest::tabOrderAndFirstFocus_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("start screen") << "splash"
+                                  << QStringList{"Text1", "Picture1", "Command1", "Command2",
+                                                 "Text2"};
+    QTest::newRow("help screen") << "helpform" << QStringList{"Text1", "Command1", "Command3"};
+}
+
+void StartScreensTest::tabOrderAndFirstFocus() {
+    QFETCH(QString, screen);
+    QFETCH(QStringList, order);
+    const std::unique_ptr<ScreenWindow> window = makeScreen(screen);
+    window->showScreen();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget()->objectName(), order.front());
+    const QString textBefore =
+        Child<QWidget>(window.get(), QStringLiteral("Text1"))->property("plainText").toString();
+    QStringList visited;
+    for (qsizetype step = 0; step < order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, order.mid(1) << order.front());
+    // Tab in a multi-line box moves on instead of typing a tab.
+    QCOMPARE(
+        Child<QWidget>(window.get(), QStringLiteral("Text1"))->property("plainText").toString(),
+        textBefore);
+}
+
+void StartScreensTest::geometry_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("title box") << "splash"
+                               << "Text1" << QRect(152, 96, 345, 209);
+    QTest::newRow("emblem box") << "splash"
+                                << "Picture1" << QRect(296, 32, 73, 41);
+    QTest::newRow("Go, below the design area") << "splash"
+                                               << "Command2" << QRect(424, 344, 89, 33);
+    QTest::newRow("version box") << "splash"
+                                 << "Text2" << QRect(296, 272, 89, 24);
+    QTest::newRow("instructions box") << "helpform"
+                                      << "Text1" << QRect(40, 32, 561, 353);
+    QTest::newRow("Print Instructions") << "helpform"
+                                        << "Command3" << QRect(392, 408, 97, 17);
+}
+
+void StartScreensTest::geometry() {
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(QRect, pixels);
+    const std::unique_ptr<ScreenWindow> window = makeScreen(screen);
+    window->showScreen();
+    QVERIFY(window->windowState() & Qt::WindowMaximized);
+    QCOMPARE(Child<QWidget>(window.get(), control)->geometry(), pixels);
+}
+
+void StartScreensTest::startScreenTexts() {
+    splash start;
+    QCOMPARE(start.windowTitle(), QStringLiteral("splash"));
+    QCOMPARE(start.Text1->toPlainText(),
+             QStringLiteral("Voskrel\n \n \nCalculator to Determine the MTBE Content of Gasoline "
+                            "Storage Tanks\n"));
+    QCOMPARE(start.Text2->text(), QStringLiteral("Version 1.0"));
+    QCOMPARE(start.Command1->text(), QStringLiteral("Help"));
+    QCOMPARE(start.Command2->text(), QStringLiteral("Go"));
+    QVERIFY(!start.Text1->isReadOnly());
+    QVERIFY(!start.Text2->isReadOnly());
+}
+
+void StartScreensTest::emblemIsAnEightBitPaletteBitmap() {
+    QFile file(QStringLiteral(":/emblem.bmp"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.size(), 3742);
+    const QImage emblem(QStringLiteral(":/emblem.bmp"));
+    QCOMPARE(emblem.size(), QSize(69, 37));
+    QCOMPARE(emblem.format(), QImage::Format_Indexed8);
+    QCOMPARE(emblem.colorCount(), 256);
+}
+
+void StartScreensTest::emblemIsDrawnUnscaledFromTheTopLeft() {
+    splash start;
+    start.showScreen();
+    const QImage emblem =
+        QImage(QStringLiteral(":/emblem.bmp")).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = start.Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.copy(0, 0, 69, 37), emblem);
+    // The margin beyond the bitmap shows the box's own background.
+    const QColor background = start.Picture1->palette().color(QPalette::Window);
+    QCOMPARE(shown.pixelColor(70, 38), background);
+    QCOMPARE(shown.pixelColor(72, 10), background);
+}
+
+void StartScreensTest::instructionsLineForm() {
+    const QString text = InstructionsText();
+    QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+    QVERIFY(!text.contains(QRegularExpression(QStringLiteral("[^\r]\n|\r[^\n]"))));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeLast(); // after the last CR LF
+    QCOMPARE(lines.mid(0, 6), QStringList(6, QString()));
+    QVERIFY(!lines[6].isEmpty());
+    int fourSpaceLines = 0;
+    for (const QString& line : lines) {
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+        if (line.isEmpty() || line == QStringLiteral("\t"))
+            continue;
+        const bool fiveSpaces = line.startsWith(QStringLiteral("     ")) && line[5] != u' ';
+        const bool fourSpaces = line.startsWith(QStringLiteral("    ")) && line[4] != u' ';
+        QVERIFY2(fiveSpaces || fourSpaces, qPrintable(line));
+        fourSpaceLines += fourSpaces;
+    }
+    QCOMPARE(fourSpaceLines, 1);
+    // No two paragraphs are separated by more than one empty line.
+    QVERIFY(!text.mid(12).contains(QRegularExpression(QStringLiteral("\r\n\t?\r\n\t?\r\n"))));
+}
+
+void StartScreensTest::instructionsHoldTheSectionsAndCaptions_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("title") << "     Instructions for use of the Voskrel's Pendrova";
+    QTest::newRow("section 1") << "     1.  General Information:";
+    QTest::newRow("section 2") << "     2.  Instructions:";
+    QTest::newRow("section 3") << "     3. Results";
+    QTest::newRow("section 4") << "     4. Exiting the Program";
+    QTest::newRow("Line 1 entry") << "     Line 1:  \"Tank ID or Name\":  Enter the names";
+    QTest::newRow("Line 2 entry")
+        << "     Line 2:  \"Gallons of gasoline remaining in tank before delivery\"";
+    QTest::newRow("Line 3 entry") << "     Line 3:  \"Gallons of gasoline delivered\"";
+    QTest::newRow("Line 4 entry")
+        << "     Line 4:  \"Volume % of MTBE content in delivered fuel (from bill of lading)\"";
+    QTest::newRow("Line 5 entry")
+        << "     Line 5:  \"Volume % of MTBE in storage tank before delivery\"";
+    QTest::newRow("after-delivery result")
+        << "     \"Volume % of MTBE in storage tank after delivery\":";
+    QTest::newRow("refills result")
+        << "     \"Estimated additional refills needed to remove label\":";
+}
+
+void StartScreensTest::instructionsHoldTheSectionsAndCaptions() {
+    QFETCH(QString, line);
+    const QStringList lines = InstructionsText().split(QStringLiteral("\r\n"));
+    const bool found = std::any_of(lines.begin(), lines.end(), [&](const QString& candidate) {
+        return candidate.startsWith(line);
+    });
+    QVERIFY2(found, qPrintable(line));
+}
+
+void StartScreensTest::helpBoxShowsTheInstructionsWrapped() {
+    helpform help;
+    QCOMPARE(help.windowTitle(), QStringLiteral("Help"));
+    QCOMPARE(help.Text1->toPlainText(),
+             InstructionsText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(help.Text1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(help.Text1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!help.Text1->isReadOnly());
+    QCOMPARE(help.Command1->text(), QStringLiteral("Continue"));
+    QCOMPARE(help.Command3->text(), QStringLiteral("Print Instructions"));
+}
+
+QTEST_MAIN(StartScreensTest)
+#include "tst_startscreens.moc"
