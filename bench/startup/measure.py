@@ -115,8 +115,7 @@ class Runner:
         _, process = self.start(program, folder)
         _, window = self.session.wait_for_map("savebaseline")
         time.sleep(SETTLE_S)
-        width, height = self.session.size(window)
-        click = self.session.click(window, width // 2, height // 2)
+        click = self.session.click(window, *EXIT_PROGRAM)
         ended, _ = self.wait_for_end(process)
         check_sizes(folder, len(CARRY_OVER))
         return {"exit_ms": ms(click, ended)}

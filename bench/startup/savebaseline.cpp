@@ -1,11 +1,13 @@
-// The floor for the exit save: a maximized button whose click writes the bytes "Exit Program"
-// writes, with the same flushing and syncing, and ends the program. Run in the data folder.
+// The floor for the exit save: a maximized window with one button whose click writes the bytes
+// "Exit Program" writes, with the same flushing and syncing, and ends the program. Run in the
+// data folder.
 
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,9 +65,12 @@ bool save() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QPushButton button(QStringLiteral("Save"));
-    button.setWindowTitle(QStringLiteral("savebaseline"));
-    QObject::connect(&button, &QPushButton::clicked, &app, [&app] { app.exit(save() ? 0 : 1); });
-    button.showMaximized();
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("savebaseline"));
+    // Where "Exit Program" sits on the calculation screen, so a click repaints as little here.
+    auto* exitButton = new QPushButton(QStringLiteral("Exit Program"), &window);
+    exitButton->setGeometry(464, 40, 121, 18);
+    QObject::connect(exitButton, &QPushButton::clicked, &app, [&app] { app.exit(save() ? 0 : 1); });
+    window.showMaximized();
     return app.exec();
 }

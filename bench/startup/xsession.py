@@ -119,10 +119,6 @@ class XSession:
             if client is not None and self._title(client) == title:
                 return seen, client
 
-    def size(self, window):
-        geometry = window.get_geometry()
-        return geometry.width, geometry.height
-
     def click(self, window, x, y):
         """Left click at (x, y) of the window's inner area; gives the monotonic ns of the press."""
         position = self._root.translate_coords(window, x, y)
