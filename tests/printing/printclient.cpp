@@ -1,0 +1,49 @@
+// Prints the way the two print buttons do, on the system's default printer, so the
+// end-to-end script can drive a real print server. "screen" prints a filled stand-in of the
+// calculation screen; "instructions" prints the fixed instructions file of the working
+// directory. Prints "printed" and the time stamp, or the operator's message and exits 1.
+
+#include "fixturescreen.h"
+
+#include "defaultprinter.h"
+#include "failuremessage.h"
+#include "instructionsprint.h"
+#include "screenprint.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTextStream>
+
+using namespace mtbe;
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const QString what = arguments.value(1);
+    QTextStream out(stdout);
+    DefaultPrinter printer;
+
+    std::optional<PrintFailure> failure;
+    PrintedDocument document;
+    if (what == QLatin1String("screen")) {
+        document = PrintedDocument::CalculationScreen;
+        FixtureScreen screen;
+        screen.show();
+        failure = PrintCalculationScreen(screen, *screen.Text8, printer);
+        if (!failure)
+            out << "printed\nstamp: " << screen.Text8->text() << '\n';
+    } else if (what == QLatin1String("instructions")) {
+        document = PrintedDocument::Instructions;
+        failure = PrintInstructions(InstructionsPath(), printer);
+        if (!failure)
+            out << "printed\n";
+    } else {
+        out << "usage: printing_client screen|instructions\n";
+        return 2;
+    }
+    if (failure) {
+        out << FailureMessage(document, *failure) << '\n';
+        return 1;
+    }
+    return 0;
+}
