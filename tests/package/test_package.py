@@ -1,0 +1,201 @@
+#!/usr/bin/python3
+"""The Debian package as a user gets it: built with CPack from the build tree, unpacked with
+dpkg-deb, its files where the desktop looks for them, its metadata accepted by the
+validators, and the unpacked program run in a real X server from its menu entry."""
+import configparser
+import os
+import shlex
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from xsession import XSession  # noqa: E402
+
+BUILD_DIR = Path(os.environ["MTBE_BUILD_DIR"])
+PROGRAMS = os.environ.get("MTBE_PROGRAMS", "mtbe-calculator").split(";")
+APP_ID = "com.voskrel.MtbeCalculator"
+DESKTOP_ENTRIES = {"mtbe-calculator": APP_ID, "mtbe-history": "com.voskrel.MtbeHistory"}
+ICON_SIZES = (48, 256)
+
+# Centres of the buttons the runs press, in pixels at 96 dpi (twips / 15).
+GO = ((6360 + 1335 / 2) / 15, (5160 + 495 / 2) / 15)
+EXIT_PROGRAM = ((6960 + 1812 / 2) / 15, (600 + 276 / 2) / 15)
+
+WORKED_EXAMPLE = (b'"Regular 1","0.00",0\r\n"Premium","1.00",1\r\n'
+                  b'"Mid-grade","1.00",-3\r\n"","0.00",0\r\n')
+BLANK_FIRST_RUN = b'"","0.00",0\r\n' * 4
+RECORD_SIZE = 52
+
+
+def run(*command, **kwargs):
+    return subprocess.run(command, capture_output=True, text=True, timeout=120, **kwargs)
+
+
+def png_size(path):
+    header = path.read_bytes()[:24]
+    if header[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", header[16:24])
+
+
+def desktop_entry(path):
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(path)
+    return entry["Desktop Entry"]
+
+
+def record_fields(log, index):
+    record = log[index * RECORD_SIZE:(index + 1) * RECORD_SIZE]
+    return record[8:28].decode("ascii"), struct.unpack("<f", record[28:32])[0]
+
+
+class PackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory(prefix="mtbe-package-")
+        root = Path(cls.scratch.name)
+        built = run("cpack", "--config", str(BUILD_DIR / "CPackConfig.cmake"), "-G", "DEB",
+                    "-B", str(root / "deb"))
+        if built.returncode != 0:
+            raise RuntimeError("cpack failed:\n" + built.stdout + built.stderr)
+        (cls.deb,) = (root / "deb").glob("*.deb")
+        cls.root = root / "unpacked"
+        subprocess.run(["dpkg-deb", "-x", str(cls.deb), str(cls.root)], check=True)
+        cls.usr = cls.root / "usr"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def expected_files(self):
+        files = {f"bin/{program}" for program in PROGRAMS} | {"bin/mtbe-launch"}
+        files |= {f"share/applications/{DESKTOP_ENTRIES[program]}.desktop"
+                  for program in PROGRAMS}
+        files |= {f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES}
+        files.add(f"share/metainfo/{APP_ID}.metainfo.xml")
+        return files
+
+    def test_files_land_where_the_desktop_looks_for_them(self):
+        unpacked = {str(path.relative_to(self.root)) for path in self.root.rglob("*")
+                    if not path.is_dir()}
+        self.assertEqual(unpacked, {"usr/" + name for name in self.expected_files()},
+                         "exactly the programs and their desktop files, all under /usr")
+        for name in ["bin/mtbe-launch", *(f"bin/{program}" for program in PROGRAMS)]:
+            with self.subTest(executable=name):
+                self.assertTrue(os.access(self.usr / name, os.X_OK))
+        for size in ICON_SIZES:
+            with self.subTest(icon=size):
+                icon = self.usr / f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"
+                self.assertEqual(png_size(icon), (size, size))
+
+    def test_desktop_entries_are_valid_and_point_at_installed_files(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                path = self.usr / f"share/applications/{DESKTOP_ENTRIES[program]}.desktop"
+                checked = run("desktop-file-validate", str(path))
+                self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+                self.assertEqual(checked.stdout.strip(), "", "no warnings either")
+                entry = desktop_entry(path)
+                self.assertEqual(shlex.split(entry["Exec"]), ["mtbe-launch", program])
+                self.assertTrue((self.usr / "bin" / entry["TryExec"]).is_file())
+                for size in ICON_SIZES:
+                    icon = f"share/icons/hicolor/{size}x{size}/apps/{entry['Icon']}.png"
+                    self.assertTrue((self.usr / icon).is_file(), icon)
+
+    def test_metainfo_is_valid_and_names_the_desktop_entry(self):
+        path = self.usr / f"share/metainfo/{APP_ID}.metainfo.xml"
+        checked = run("appstreamcli", "validate", "--no-net", str(path))
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        text = path.read_text()
+        self.assertIn(f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>', text)
+        self.assertTrue((self.usr / f"share/applications/{APP_ID}.desktop").is_file())
+        for program in PROGRAMS:
+            self.assertIn(f"<binary>{program}</binary>", text)
+
+    def test_dependencies_cover_every_library_the_programs_load(self):
+        depends = run("dpkg-deb", "-f", str(self.deb), "Depends").stdout
+        named = {part.split()[0] for part in depends.replace("|", ",").split(",") if part.strip()}
+        for package in ("libqt6widgets6", "libqt6printsupport6", "fonts-liberation", "libcups2"):
+            with self.subTest(package=package):
+                self.assertIn(package, named)
+        for package in sorted(named):
+            with self.subTest(known_package=package):
+                self.assertEqual(run("dpkg-query", "-W", package).returncode, 0,
+                                 "a Debian package of that name exists")
+        for program in PROGRAMS:
+            for library in self.needed_libraries(self.usr / "bin" / program):
+                with self.subTest(program=program, library=library):
+                    self.assertIn(self.owning_package(library), named)
+
+    @staticmethod
+    def needed_libraries(binary):
+        dynamic = run("readelf", "-d", str(binary)).stdout
+        names = [line.split("[")[1].rstrip("]") for line in dynamic.splitlines()
+                 if "(NEEDED)" in line]
+        cache = run("ldconfig", "-p").stdout.splitlines()
+        return [next((line.split("=>")[1].strip() for line in cache
+                      if line.split()[0] == name and "x86-64" in line), name)
+                for name in names]
+
+    @staticmethod
+    def owning_package(library):
+        # dpkg records a library under /lib or /usr/lib, whichever its package ships.
+        merged = library[4:] if library.startswith("/usr/") else "/usr" + library
+        for path in (library, merged):
+            found = run("dpkg", "-S", path)
+            if found.returncode == 0:
+                return found.stdout.split(":")[0]
+        return None
+
+    def start_and_exit(self, command, cwd, env):
+        """Starts the program, moves on with "Go" and leaves through "Exit Program"."""
+        with XSession() as session:
+            program = subprocess.Popen(command, cwd=cwd, env=dict(session.env, **env),
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            try:
+                session.click(session.settled_window("splash"), *GO)
+                session.click(session.settled_window("MTBE Calculation Form"), *EXIT_PROGRAM)
+                status = program.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                status = 'still running 20 s after "Exit Program"'
+            finally:
+                if program.poll() is None:
+                    program.kill()
+                output = program.communicate()[0].decode(errors="replace")
+        self.assertEqual(status, 0, output)
+
+    def test_program_keeps_its_files_in_its_working_directory(self):
+        with tempfile.TemporaryDirectory(prefix="mtbe-workdir-") as workdir:
+            folder = Path(workdir)
+            (folder / "previous.txt").write_bytes(WORKED_EXAMPLE)
+            self.start_and_exit([str(self.usr / "bin/mtbe-calculator")], folder, {})
+            self.assertEqual((folder / "previous.txt").read_bytes(), WORKED_EXAMPLE)
+            log = (folder / "log.dat").read_bytes()
+            self.assertEqual(len(log), 4 * RECORD_SIZE)
+            expected = [("Regular 1", 0.0), ("Premium", 1.0), ("Mid-grade", -3.0), ("", 0.0)]
+            for index, (name, refills) in enumerate(expected):
+                self.assertEqual(record_fields(log, index), (name.ljust(20), refills))
+
+    def test_menu_entry_starts_the_program_in_the_data_folder(self):
+        entry = desktop_entry(self.usr / f"share/applications/{APP_ID}.desktop")
+        with tempfile.TemporaryDirectory(prefix="mtbe-menu-") as scratch:
+            scratch = Path(scratch)
+            (scratch / "home").mkdir()
+            (scratch / "start").mkdir()
+            env = {"HOME": str(scratch / "home"), "XDG_DATA_HOME": str(scratch / "data"),
+                   "PATH": f"{self.usr / 'bin'}:{os.environ['PATH']}"}
+            self.start_and_exit(shlex.split(entry["Exec"]), scratch / "start", env)
+            folder = scratch / "data/mtbe-calculator"
+            self.assertEqual((folder / "previous.txt").read_bytes(), BLANK_FIRST_RUN)
+            self.assertEqual((folder / "log.dat").stat().st_size, 4 * RECORD_SIZE)
+            self.assertEqual(sorted(p.name for p in folder.iterdir()), ["log.dat", "previous.txt"])
+            self.assertEqual(list((scratch / "start").iterdir()), [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
