@@ -22,10 +22,8 @@ PagedPrinter::PagedPrinter() : lineFont_(QStringLiteral("Liberation Mono"), 10) 
     lineFont_.setFixedPitch(true);
 }
 
-// A document of lines left unfinished is thrown away rather than half sent.
-PagedPrinter::~PagedPrinter() {
-    discardDocument();
-}
+// Declared after the printer, the painter ends an unfinished document before the printer goes.
+PagedPrinter::~PagedPrinter() = default;
 
 std::optional<PrintFailure> PagedPrinter::printWindowImage(QWidget& window) {
     if (auto failure = beginDocument())
@@ -48,7 +46,8 @@ std::optional<PrintFailure> PagedPrinter::printLine(const QString& line) {
     const QFontMetricsF metrics = painter_.fontMetrics();
     if (nextLineTop_ > 0 && nextLineTop_ + metrics.height() > printer_->height()) {
         if (!printer_->newPage()) {
-            discardDocument();
+            painter_.end();
+            printer_.reset();
             return Refused(QStringLiteral("the printer could not start a new page"));
         }
         nextLineTop_ = 0;
@@ -67,6 +66,7 @@ std::optional<PrintFailure> PagedPrinter::endDocument() {
 }
 
 std::optional<PrintFailure> PagedPrinter::beginDocument() {
+    Q_ASSERT(!painter_.isActive()); // a window image never goes into a document of lines
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (auto failure = selectDestination(*printer_)) {
         printer_.reset();
@@ -86,15 +86,6 @@ std::optional<PrintFailure> PagedPrinter::finishDocument() {
     if (!ended)
         return Refused(QStringLiteral("the document could not be handed to the printer"));
     return checkAccepted();
-}
-
-void PagedPrinter::discardDocument() {
-    if (!printer_)
-        return;
-    printer_->abort();
-    if (painter_.isActive())
-        painter_.end();
-    printer_.reset();
 }
 
 QString PagedPrinter::cutToPrintableWidth(const QString& line) const {

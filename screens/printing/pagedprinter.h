@@ -32,7 +32,6 @@ class PagedPrinter : public Printer {
   private:
     std::optional<PrintFailure> beginDocument();
     std::optional<PrintFailure> finishDocument();
-    void discardDocument();
     QString cutToPrintableWidth(const QString& line) const;
 
     std::unique_ptr<QPrinter> printer_;

@@ -105,6 +105,8 @@ EOF
 export CUPS_SERVER=$work/cups.sock CUPS_SERVERROOT=$work/client HOME=$work/home
 export TMPDIR=$work/tmp-client XDG_RUNTIME_DIR=$work/xdg LC_ALL=C.UTF-8
 export QT_QPA_PLATFORM=offscreen
+# cupsd and lpadmin live in sbin, which a non-login PATH may lack.
+export PATH=$PATH:/usr/sbin
 
 cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
 cupsd_pid=$!
