@@ -28,11 +28,10 @@ def row(label, rounds, side, figure, baseline_side, baseline_figure, baseline_la
             f"{ratio:.2f} ({low:.2f} to {high:.2f}) | {target:g} | {holds} |")
 
 
-def core_rows(core):
-    times = {b["name"]: (b["real_time"], b["time_unit"]) for b in core["benchmarks"]
-             if b.get("run_type", "iteration") == "iteration"}
-    rows = [f"| {name} | {time:.1f} {unit} |" for name, (time, unit) in times.items()]
-    return rows, times
+def core_medians(core):
+    """The median over the repetitions of every core benchmark, by name."""
+    return {b["run_name"]: (b["real_time"], b["time_unit"]) for b in core["benchmarks"]
+            if b.get("aggregate_name") == "median"}
 
 
 def machine(work):
@@ -55,10 +54,12 @@ def main():
     args = parser.parse_args()
 
     with open(args.startup) as startup:
-        rounds = json.load(startup)["rounds"]
+        figures = json.load(startup)
+    rounds = figures["rounds"]
+    load_before, load_after = figures["load_average"]
     with open(args.core) as core_file:
         core = json.load(core_file)
-    rows, times = core_rows(core)
+    times = core_medians(core)
     calculate, unit = times[args.calculate]
     logarithms, logarithm_unit = times[args.logarithms]
     if unit != logarithm_unit:
@@ -66,7 +67,8 @@ def main():
     core_ratio = calculate / logarithms
 
     print(f"Machine: {machine(args.work)}; X server Xvfb 1280x1024x24 with openbox; "
-          f"{len(rounds)} interleaved rounds after one warm-up.")
+          f"{len(rounds)} interleaved rounds after one warm-up; load average "
+          f"{load_before:.1f} before, {load_after:.1f} after.")
     print()
     print("| measure | program, median | baseline, median | program / baseline, median of "
           "pairs (quartiles) | target | holds |")
@@ -83,11 +85,12 @@ def main():
     print(f"| CalculateTank | {calculate:.1f} {unit} | {logarithms:.1f} {unit} "
           f"(three logarithms) | {core_ratio:.2f} | 3 | {holds} |")
     print()
-    print("Core benchmark, every case:")
+    print("Core benchmark, median of the repetitions:")
     print()
     print("| benchmark | time |")
     print("|---|---|")
-    print("\n".join(rows))
+    for name, (time, unit) in times.items():
+        print(f"| {name} | {time:.1f} {unit} |")
 
 
 if __name__ == "__main__":

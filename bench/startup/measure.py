@@ -152,8 +152,12 @@ def main():
     parser.add_argument("--work", required=True, help="a folder on a real disk")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
+    # The programs start in their data folders, so their paths must not be relative.
+    for name in ("program", "bare_window", "save_baseline", "work"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
 
     os.makedirs(args.work, exist_ok=True)
+    load_before = os.getloadavg()[0]
     rounds = []
     with XSession() as session:
         runner = Runner(session, args.work)
@@ -171,7 +175,8 @@ def main():
                 f"{side} {name} {value:.1f}" for side, values in figures.items()
                 for name, value in values.items() if name.endswith("_ms")), file=sys.stderr)
     with open(args.output, "w") as output:
-        json.dump({"rounds": rounds}, output, indent=1)
+        json.dump({"load_average": [load_before, os.getloadavg()[0]], "rounds": rounds}, output,
+                  indent=1)
 
 
 if __name__ == "__main__":
