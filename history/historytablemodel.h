@@ -1,0 +1,50 @@
+#pragma once
+// The history as a table model over the file: a row is read from log.dat when the view asks
+// for it, never copied in ahead. When a read finds the file longer or shorter than it was,
+// the model opens it again once control is back in the event loop.
+
+#include "loghistory.h"
+
+#include <QAbstractTableModel>
+
+namespace mtbe {
+
+class HistoryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    enum Role {
+        SaveRole = Qt::UserRole + 1, // qint64: 0-based ordinal of the row's save
+        FlaggedRole,                 // bool: the slot looks damaged
+    };
+
+    explicit HistoryTableModel(QObject* parent = nullptr);
+
+    // False when the file cannot be read; the table is then empty and history().errorString()
+    // says why.
+    bool open(const QString& path);
+    void reload();
+    void setNameFilter(const QString& text);
+
+    LogHistory& history() { return history_; }
+    const LogHistory& history() const { return history_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+  signals:
+    // After every open, reload or filter change: the counts of history() are new.
+    void historyChanged();
+
+  private:
+    void reloadLater() const;
+
+    // data() is const for the view but reads (and caches) from the file.
+    mutable LogHistory history_;
+    mutable bool reloadPending_ = false;
+};
+
+} // namespace mtbe

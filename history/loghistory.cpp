@@ -1,0 +1,85 @@
+#include "loghistory.h"
+
+#include "windows1252.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace mtbe {
+
+QString ShownTankName(const logrecord& record) {
+    std::string_view name = record.tankname;
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+    return QString::fromStdString(FromWindows1252(name));
+}
+
+bool LogHistory::open(const QString& path) {
+    groups_.clear();
+    flagged_ = 0;
+    matches_.clear();
+    error_.clear();
+    if (!reader_.open(path)) {
+        error_ = reader_.errorString();
+        return false;
+    }
+    const bool scanned = reader_.scan([this](const LogSlot& slot) {
+        groups_.append(slot);
+        flagged_ += slot.flagged() ? 1 : 0;
+    });
+    if (!scanned || !scanNames()) {
+        error_ = reader_.errorString();
+        reader_.close();
+        groups_.clear();
+        flagged_ = 0;
+        matches_.clear();
+        return false;
+    }
+    return true;
+}
+
+void LogHistory::setNameFilter(const QString& text) {
+    filter_ = text;
+    if (!scanNames())
+        matches_.clear();
+}
+
+bool LogHistory::scanNames() {
+    matches_.clear();
+    if (filter_.isEmpty())
+        return true;
+    // A log holds a handful of distinct names, so each one is decoded and compared once.
+    std::unordered_map<std::string, bool> known;
+    return reader_.scan([&](const LogSlot& slot) {
+        auto found = known.find(slot.record.tankname);
+        if (found == known.end()) {
+            if (known.size() >= 4096)
+                known.clear(); // a garbage file can hold a different name in every slot
+            const bool match = ShownTankName(slot.record).contains(filter_, Qt::CaseInsensitive);
+            found = known.emplace(slot.record.tankname, match).first;
+        }
+        if (found->second)
+            matches_.push_back(slot.index);
+    });
+}
+
+qint64 LogHistory::rowCount() const {
+    if (filter_.isEmpty())
+        return groups_.recordCount();
+    return static_cast<qint64>(matches_.size());
+}
+
+std::optional<HistoryRow> LogHistory::row(qint64 row) {
+    const qint64 count = rowCount();
+    if (row < 0 || row >= count)
+        return std::nullopt;
+    const qint64 newestFirst = count - 1 - row;
+    const qint64 index =
+        filter_.isEmpty() ? newestFirst : matches_[static_cast<std::size_t>(newestFirst)];
+    std::optional<LogSlot> slot = reader_.slot(index);
+    if (!slot)
+        return std::nullopt;
+    return HistoryRow{*slot, groups_.saveOf(index)};
+}
+
+} // namespace mtbe

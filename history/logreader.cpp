@@ -1,0 +1,93 @@
+#include "logreader.h"
+
+#include <algorithm>
+
+namespace mtbe {
+
+namespace {
+
+constexpr qint64 CacheSlots = 256;
+constexpr qint64 ScanSlots = 8192;
+
+} // namespace
+
+bool LogReader::open(const QString& path) {
+    close();
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) {
+        error_ = file_.errorString();
+        return false;
+    }
+    size_ = lastSize_ = file_.size();
+    slotCount_ = size_ / LogRecordSize;
+    tailBytes_ = size_ % LogRecordSize;
+    return true;
+}
+
+void LogReader::close() {
+    file_.close();
+    error_.clear();
+    size_ = lastSize_ = slotCount_ = tailBytes_ = 0;
+    sizeChanged_ = false;
+    cachedFirst_ = -1;
+    cached_.clear();
+}
+
+qint64 LogReader::currentSize() {
+    const qint64 size = file_.size();
+    if (size != size_)
+        sizeChanged_ = true;
+    if (size != lastSize_) {
+        // A save that failed is cut back and tried again: the same offsets, new records.
+        cachedFirst_ = -1;
+        lastSize_ = size;
+    }
+    return size;
+}
+
+bool LogReader::readSlots(qint64 first, qint64 count, QByteArray& into) {
+    const qint64 wanted = count * LogRecordSize;
+    if (currentSize() < first * LogRecordSize + wanted) {
+        error_ = QStringLiteral("the file became shorter while it was open");
+        return false;
+    }
+    into.resize(wanted);
+    if (!file_.seek(first * LogRecordSize) || file_.read(into.data(), wanted) != wanted) {
+        error_ = file_.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<LogSlot> LogReader::slot(qint64 index) {
+    if (index < 0 || index >= slotCount_)
+        return std::nullopt;
+    const qint64 wholeSlots = currentSize() / LogRecordSize;
+    if (index >= wholeSlots)
+        return std::nullopt;
+    const qint64 first = index - index % CacheSlots;
+    const qint64 offset = (index - first) * LogRecordSize;
+    if (first != cachedFirst_ || offset + LogRecordSize > cached_.size()) {
+        cachedFirst_ = -1;
+        const qint64 count = std::min({CacheSlots, slotCount_ - first, wholeSlots - first});
+        if (!readSlots(first, count, cached_))
+            return std::nullopt;
+        cachedFirst_ = first;
+    }
+    return ReadLogSlot(index, QByteArrayView(cached_).sliced(offset, LogRecordSize));
+}
+
+bool LogReader::scan(const std::function<void(const LogSlot&)>& visit) {
+    QByteArray block;
+    for (qint64 first = 0; first < slotCount_; first += ScanSlots) {
+        const qint64 count = std::min(ScanSlots, slotCount_ - first);
+        if (!readSlots(first, count, block))
+            return false;
+        for (qint64 i = 0; i < count; ++i)
+            visit(ReadLogSlot(first + i,
+                              QByteArrayView(block).sliced(i * LogRecordSize, LogRecordSize)));
+    }
+    return true;
+}
+
+} // namespace mtbe

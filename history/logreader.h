@@ -1,0 +1,59 @@
+#pragma once
+// Reads log.dat slot by slot: whole 52-byte slots at the offsets the append rule gives them,
+// a partial record at the end counted but never shown. Every read is a positioned read that
+// checks the file's size first, never a memory map: the calculator may cut the file back
+// while the history has it open, and a mapping that shrinks kills the reader.
+
+#include "logslot.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace mtbe {
+
+class LogReader {
+  public:
+    // Opens the file and measures it. False when it cannot be read; errorString() says why.
+    bool open(const QString& path);
+    void close();
+
+    QString fileName() const { return file_.fileName(); }
+    QString errorString() const { return error_; }
+
+    // As measured by open().
+    qint64 slotCount() const { return slotCount_; }
+    qint64 tailBytes() const { return tailBytes_; }
+
+    // Slot `index` (below slotCount()), or none when the file no longer holds all of it.
+    std::optional<LogSlot> slot(qint64 index);
+
+    // Every slot in file order, read in large blocks. False when a read failed or the file
+    // became shorter than measured; the slots before that point were given.
+    bool scan(const std::function<void(const LogSlot&)>& visit);
+
+    // True once a read found the file's size different from what open() measured.
+    bool sizeChanged() const { return sizeChanged_; }
+
+  private:
+    // Measures the file again; a change of size also drops the cached block.
+    qint64 currentSize();
+    bool readSlots(qint64 first, qint64 count, QByteArray& into);
+
+    QFile file_;
+    QString error_;
+    qint64 size_ = 0;     // at open()
+    qint64 lastSize_ = 0; // at the last read
+    qint64 slotCount_ = 0;
+    qint64 tailBytes_ = 0;
+    bool sizeChanged_ = false;
+
+    // The block of slots read last: a table page asks for the same rows many times.
+    qint64 cachedFirst_ = -1;
+    QByteArray cached_;
+};
+
+} // namespace mtbe

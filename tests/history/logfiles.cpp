@@ -1,0 +1,50 @@
+#include "logfiles.h"
+
+#include <QFile>
+
+namespace mtbe::test {
+
+logrecord Record(const std::string& utf8Name, const QDateTime& saved, const LogNumbers& numbers) {
+    logrecord record;
+    record.savedat = SaveDateFromLocal(saved);
+    record.tankname = LogName(utf8Name);
+    record.refills = numbers[0];
+    record.gallonsdelivered = numbers[1];
+    record.gallonsremaining = numbers[2];
+    record.beforepct = numbers[3];
+    record.afterpct = numbers[4];
+    record.deliveredpct = numbers[5];
+    return record;
+}
+
+QByteArray Bytes(std::initializer_list<logrecord> records) {
+    QByteArray bytes;
+    for (const logrecord& record : records)
+        bytes += EncodeLogRecord(record);
+    return bytes;
+}
+
+QDateTime At(int year, int month, int day, int hour, int minute, int second) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime);
+}
+
+QString FixturePath(const QString& name) {
+    return QStringLiteral(MTBE_FIXTURES "/") + name;
+}
+
+QByteArray Fixture(const QString& name) {
+    QFile file(FixturePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("fixture %s cannot be read", qPrintable(name));
+    return file.readAll();
+}
+
+QString WriteFile(const QString& folder, const QString& name, const QByteArray& bytes) {
+    const QString path = folder + u'/' + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("%s cannot be written", qPrintable(path));
+    return path;
+}
+
+} // namespace mtbe::test

@@ -1,0 +1,182 @@
+#include "csvcommand.h"
+#include "csvexport.h"
+#include "logfiles.h"
+#include "loghistory.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mtbe;
+using namespace mtbe::test;
+
+namespace {
+
+const QDateTime Saved = At(2024, 4, 11, 16, 45, 30);
+
+// A device that takes nothing, like a full disk or a closed pipe.
+class RefusingDevice : public QIODevice {
+  public:
+    RefusingDevice() {
+        open(QIODevice::WriteOnly);
+        setErrorString(QStringLiteral("No space left on device"));
+    }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+QByteArray Csv(LogHistory& history) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    if (const std::optional<QString> failure = WriteCsv(history, out))
+        qFatal("CSV not written: %s", qPrintable(*failure));
+    return out.data();
+}
+
+} // namespace
+
+class CsvExportTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void smallLogExactly();
+    void namesInFields_data();
+    void namesInFields();
+    void fields_data();
+    void fields();
+    void filteredRowsOnly();
+    void refusedWrite();
+    void command_data();
+    void command();
+};
+
+void CsvExportTest::smallLogExactly() {
+    LogHistory history;
+    QVERIFY(history.open(FixturePath(QStringLiteral("small.dat"))));
+    QCOMPARE(Csv(history), Fixture(QStringLiteral("small.csv")));
+}
+
+void CsvExportTest::namesInFields_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("comma") << QStringLiteral("Diesel, north")
+                           << QByteArray("2024-04-11T16:45:30,\"Diesel, north\",");
+    QTest::newRow("double quotes") << QStringLiteral("Super \"98\"")
+                                   << QByteArray("2024-04-11T16:45:30,\"Super \"\"98\"\"\",");
+    QTest::newRow("quote and comma")
+        << QStringLiteral("\"A\",B") << QByteArray("2024-04-11T16:45:30,\"\"\"A\"\",B\",");
+    QTest::newRow("accents and euro sign")
+        << QStringLiteral("Café Ölmühle €") << QByteArray("2024-04-11T16:45:30,Café Ölmühle €,");
+    QTest::newRow("the last Windows-1252 letter")
+        << QStringLiteral("Tank ÿ") << QByteArray("2024-04-11T16:45:30,Tank ÿ,");
+    QTest::newRow("leading spaces kept, trailing ones removed")
+        << QStringLiteral("  Regular  ") << QByteArray("2024-04-11T16:45:30,  Regular,");
+    QTest::newRow("outside Windows-1252")
+        << QStringLiteral("Tank ∑") << QByteArray("2024-04-11T16:45:30,Tank ?,");
+    QTest::newRow("empty name") << QString() << QByteArray("2024-04-11T16:45:30,,");
+}
+
+void CsvExportTest::namesInFields() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, line);
+
+    QTemporaryDir folder;
+    const QByteArray log = Bytes({Record(name.toStdString(), Saved, {1, 800, 200, 5, 1, 0})});
+    LogHistory history;
+    QVERIFY(history.open(WriteFile(folder.path(), QStringLiteral("log.dat"), log)));
+    const QList<QByteArray> lines = Csv(history).split('\n');
+    QCOMPARE(lines.size(), 3); // header, the record, nothing after the last CR LF
+    QCOMPARE(lines[1], line + "200,800,0.00,5.00,1.00,YES,1,1,1,\r");
+}
+
+void CsvExportTest::fields_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("plain") << QStringLiteral("Regular 1") << QStringLiteral("Regular 1");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("comma") << QStringLiteral("a,b") << QStringLiteral("\"a,b\"");
+    QTest::newRow("quote") << QStringLiteral("a\"b") << QStringLiteral("\"a\"\"b\"");
+    QTest::newRow("only a quote") << QStringLiteral("\"") << QStringLiteral("\"\"\"\"");
+    QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("\"a\nb\"");
+    QTest::newRow("carriage return") << QStringLiteral("a\rb") << QStringLiteral("\"a\rb\"");
+    QTest::newRow("spaces at both ends kept") << QStringLiteral(" a b ") << QStringLiteral(" a b ");
+    QTest::newRow("semicolon and tab need no quotes")
+        << QStringLiteral("a;b\tc") << QStringLiteral("a;b\tc");
+}
+
+void CsvExportTest::fields() {
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(CsvField(text), field);
+}
+
+void CsvExportTest::filteredRowsOnly() {
+    LogHistory history;
+    QVERIFY(history.open(FixturePath(QStringLiteral("small.dat"))));
+    history.setNameFilter(QStringLiteral("PREM"));
+    const QList<QByteArray> lines = Csv(history).split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[0].startsWith("Saved,Tank,"));
+    QCOMPARE(lines[1], QByteArray("2024-05-02T06:30:00,Premium,0,0,0.00,0.00,0.00,NO,0,4,11,\r"));
+    QCOMPARE(lines[2],
+             QByteArray("2024-03-04T07:15:03,Premium,200,800,0.00,5.00,1.00,YES,1,1,2,\r"));
+}
+
+void CsvExportTest::refusedWrite() {
+    LogHistory history;
+    QVERIFY(history.open(FixturePath(QStringLiteral("small.dat"))));
+    RefusingDevice out;
+    const std::optional<QString> failure = WriteCsv(history, out);
+    QVERIFY(failure);
+    QCOMPARE(*failure, QStringLiteral("No space left on device"));
+
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(RunCsvCommand(FixturePath(QStringLiteral("small.dat")), out, err), 1);
+    QVERIFY(err.data().contains("cannot write the CSV"));
+    QVERIFY(err.data().contains("No space left on device"));
+}
+
+void CsvExportTest::command_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArrayList>("messages");
+    QTest::addColumn<int>("lines");
+
+    const QByteArray record = Bytes({Record("Premium", Saved, {1, 800, 200, 5, 1, 0})});
+    QTest::newRow("whole records") << record << 0 << QByteArrayList{} << 2;
+    QTest::newRow("empty log") << QByteArray() << 0 << QByteArrayList{} << 1;
+    QTest::newRow("partial record at the end")
+        << record + record.left(20) << 0
+        << QByteArrayList{"the last 20 bytes are not a whole record and are left out\n"} << 2;
+    QTest::newRow("damaged slot")
+        << record + QByteArray(LogRecordSize, '\xFF') << 0
+        << QByteArrayList{"1 of 2 records look damaged (see the Check column)\n"} << 3;
+}
+
+void CsvExportTest::command() {
+    QFETCH(QByteArray, log);
+    QFETCH(int, status);
+    QFETCH(QByteArrayList, messages);
+    QFETCH(int, lines);
+
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder.path(), QStringLiteral("log.dat"), log);
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(RunCsvCommand(path, out, err), status);
+    QCOMPARE(out.data().count("\r\n"), lines);
+    QByteArray expected;
+    for (const QByteArray& message : messages)
+        expected += "mtbe-history: " + path.toUtf8() + ": " + message;
+    QCOMPARE(err.data(), expected);
+}
+
+QTEST_GUILESS_MAIN(CsvExportTest)
+#include "tst_csvexport.moc"
