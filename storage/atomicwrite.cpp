@@ -20,11 +20,10 @@ bool WritesInPlace(const QSaveFile& file, const QString& path) {
 }
 
 fileops::Failure WriteSyncCommit(QSaveFile& file, const QByteArray& bytes) {
+    // A buffered QSaveFile keeps a small file in memory and commit() ignores a failing
+    // final write (QTBUG-75077); unbuffered, a failing write shows here, and the sync
+    // before the rename shows a failure of the disk itself.
     if (auto failure = fileops::Write(file, bytes))
-        return failure;
-    // QSaveFile keeps a small file in its buffer and commit() ignores a failing final
-    // write (QTBUG-75077), so the bytes are flushed and synced before the rename.
-    if (auto failure = fileops::Flush(file))
         return failure;
     if (auto failure = fileops::SyncData(file))
         return failure;
@@ -33,9 +32,9 @@ fileops::Failure WriteSyncCommit(QSaveFile& file, const QByteArray& bytes) {
 
 void WriteBack(const QString& path, const QByteArray& former) {
     QFile file(path);
-    if (fileops::Open(file, QIODevice::WriteOnly | QIODevice::Truncate))
+    if (fileops::Open(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return;
-    if (!fileops::Write(file, former) && !fileops::Flush(file))
+    if (!fileops::Write(file, former))
         fileops::SyncData(file);
 }
 
@@ -48,7 +47,7 @@ fileops::Failure ReplaceFile(const QString& path, const QByteArray& bytes) {
 
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
-    if (auto failure = fileops::Open(file, QIODevice::WriteOnly))
+    if (auto failure = fileops::Open(file, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure;
     const bool inPlace = WritesInPlace(file, path);
     auto failure = WriteSyncCommit(file, bytes);

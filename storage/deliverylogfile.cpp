@@ -24,6 +24,7 @@ fileops::Failure DeliveryLogFile::begin() {
     existed_ = info.exists() || info.isSymLink();
     length_ = existed_ ? info.size() : 0;
     coveredTail_.clear();
+    touched_ = false;
     const qint64 firstOffset = AppendOffset(length_);
     if (firstOffset >= length_)
         return std::nullopt;
@@ -41,8 +42,9 @@ fileops::Failure DeliveryLogFile::begin() {
 fileops::Failure DeliveryLogFile::append(const QByteArray& record) {
     QFile file(path_);
     const bool creates = !file.exists();
-    if (auto failure = fileops::Open(file, QIODevice::ReadWrite))
+    if (auto failure = fileops::Open(file, QIODevice::ReadWrite | QIODevice::Unbuffered))
         return failure;
+    touched_ = true;
     const qint64 length = file.size();
     const qint64 offset = AppendOffset(length);
     // 0xFF gap bytes make the damaged slot read as NaNs, never as a record of zeros.
@@ -51,8 +53,6 @@ fileops::Failure DeliveryLogFile::append(const QByteArray& record) {
     if (auto failure = SeekTo(file, std::min(offset, length)))
         return failure;
     if (auto failure = fileops::Write(file, bytes))
-        return failure;
-    if (auto failure = fileops::Flush(file))
         return failure;
     if (auto failure = fileops::SyncData(file))
         return failure;
@@ -63,19 +63,19 @@ fileops::Failure DeliveryLogFile::append(const QByteArray& record) {
 }
 
 fileops::Failure DeliveryLogFile::restore() {
+    if (!touched_)
+        return std::nullopt;
     if (!existed_)
         return QFileInfo::exists(path_) ? fileops::Remove(path_) : std::nullopt;
     if (auto failure = fileops::Resize(path_, length_))
         return failure;
     QFile file(path_);
-    if (auto failure = fileops::Open(file, QIODevice::ReadWrite))
+    if (auto failure = fileops::Open(file, QIODevice::ReadWrite | QIODevice::Unbuffered))
         return failure;
     if (!coveredTail_.isEmpty()) {
         if (auto failure = SeekTo(file, length_ - coveredTail_.size()))
             return failure;
         if (auto failure = fileops::Write(file, coveredTail_))
-            return failure;
-        if (auto failure = fileops::Flush(file))
             return failure;
     }
     return fileops::SyncData(file);

@@ -18,7 +18,7 @@ class DeliveryLogFile {
     fileops::Failure begin();
 
     // Opens, writes at the append position (after a gap of 0xFF bytes when the file ends
-    // in more than half a record), flushes, syncs and closes: once per record.
+    // in more than half a record), syncs and closes: once per record.
     fileops::Failure append(const QByteArray& record);
 
     // Back to the length and bytes begin() found, or no file when there was none.
@@ -29,6 +29,7 @@ class DeliveryLogFile {
     bool existed_ = false;
     qint64 length_ = 0;
     QByteArray coveredTail_;
+    bool touched_ = false; // opened for writing during this save
 };
 
 } // namespace mtbe

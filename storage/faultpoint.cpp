@@ -48,7 +48,7 @@ Armed& State() {
 
 } // namespace
 
-int InjectedFault(FileStep) {
+int InjectedFault() {
     Armed& armed = State();
     if (++armed.count != armed.operation)
         return 0;

@@ -1,8 +1,9 @@
 #pragma once
-// Every file operation of a save asks this seam first. In the shipped library it always
-// answers 0 and compiles away; the test library (MTBE_FAULT_HOOK) can make the Nth
-// operation fail with a chosen errno or end the process there, to prove that no failure
-// or crash at any step leaves the two files inconsistent.
+// Every file operation of a save (open, write, sync, commit, resize, remove, folder sync)
+// asks this seam first. In the shipped library it always answers 0 and compiles away; the
+// test library (MTBE_FAULT_HOOK) can make the Nth operation fail with a chosen errno or end
+// the process there, to prove that no failure or crash at any step leaves the two files
+// inconsistent.
 //
 // Arming from outside a test (crash-consistency scripts): set MTBE_FAULT_AT before the
 // process starts, as "N:ENOSPC", "N:EIO", "N:EACCES" or "N:kill" (N counts from 1). The
@@ -10,11 +11,9 @@
 
 namespace mtbe {
 
-enum class FileStep { Open, Write, Flush, Sync, Commit, Resize, Remove, FolderSync };
-
 #ifdef MTBE_FAULT_HOOK
 // The errno to report instead of doing the operation, or 0 to go ahead.
-int InjectedFault(FileStep step);
+int InjectedFault();
 
 namespace faults {
 inline constexpr int Kill = -1; // as `error`: SIGKILL the process at that operation
@@ -27,7 +26,7 @@ void Disarm();
 int Count();
 } // namespace faults
 #else
-constexpr int InjectedFault(FileStep) {
+constexpr int InjectedFault() {
     return 0;
 }
 #endif

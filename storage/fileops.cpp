@@ -13,8 +13,8 @@ namespace mtbe::fileops {
 
 namespace {
 
-Failure Injected(FileStep step) {
-    if (const int error = InjectedFault(step))
+Failure Injected() {
+    if (const int error = InjectedFault())
         return qt_error_string(error);
     return std::nullopt;
 }
@@ -22,7 +22,7 @@ Failure Injected(FileStep step) {
 } // namespace
 
 Failure Open(QFileDevice& file, QIODevice::OpenMode mode) {
-    if (auto fault = Injected(FileStep::Open))
+    if (auto fault = Injected())
         return fault;
     if (!file.open(mode))
         return file.errorString();
@@ -30,26 +30,22 @@ Failure Open(QFileDevice& file, QIODevice::OpenMode mode) {
 }
 
 Failure Write(QFileDevice& file, const QByteArray& bytes) {
-    if (auto fault = Injected(FileStep::Write))
+    if (auto fault = Injected())
         return fault;
-    const qint64 written = file.write(bytes);
-    if (written == bytes.size())
-        return std::nullopt;
-    if (written < 0)
-        return file.errorString();
-    return QStringLiteral("only %1 of %2 bytes written").arg(written).arg(bytes.size());
-}
-
-Failure Flush(QFileDevice& file) {
-    if (auto fault = Injected(FileStep::Flush))
-        return fault;
-    if (!file.flush())
-        return file.errorString();
+    // A short write gives no reason; writing the rest makes the system say why.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written < 0)
+            return file.errorString();
+        if (written == 0)
+            return QStringLiteral("only %1 of %2 bytes written").arg(done).arg(bytes.size());
+        done += written;
+    }
     return std::nullopt;
 }
 
 Failure SyncData(QFileDevice& file) {
-    if (auto fault = Injected(FileStep::Sync))
+    if (auto fault = Injected())
         return fault;
     if (::fdatasync(file.handle()) != 0)
         return qt_error_string(errno);
@@ -57,7 +53,7 @@ Failure SyncData(QFileDevice& file) {
 }
 
 Failure Commit(QSaveFile& file) {
-    if (auto fault = Injected(FileStep::Commit))
+    if (auto fault = Injected())
         return fault;
     if (!file.commit())
         return file.errorString();
@@ -65,7 +61,7 @@ Failure Commit(QSaveFile& file) {
 }
 
 Failure Resize(const QString& path, qint64 length) {
-    if (auto fault = Injected(FileStep::Resize))
+    if (auto fault = Injected())
         return fault;
     QFile file(path);
     if (!file.resize(length))
@@ -74,7 +70,7 @@ Failure Resize(const QString& path, qint64 length) {
 }
 
 Failure Remove(const QString& path) {
-    if (auto fault = Injected(FileStep::Remove))
+    if (auto fault = Injected())
         return fault;
     QFile file(path);
     if (!file.remove())
@@ -83,7 +79,7 @@ Failure Remove(const QString& path) {
 }
 
 Failure SyncFolder(const QString& path) {
-    if (auto fault = Injected(FileStep::FolderSync))
+    if (auto fault = Injected())
         return fault;
     const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
     if (folder < 0)

@@ -15,9 +15,9 @@ namespace mtbe::fileops {
 using Failure = std::optional<QString>;
 
 Failure Open(QFileDevice& file, QIODevice::OpenMode mode);
-// Fails unless every byte is taken.
+// Fails unless every byte is taken. Files are opened Unbuffered, so the bytes reach the
+// system here, nothing is left for a later flush, and a full disk shows at this step.
 Failure Write(QFileDevice& file, const QByteArray& bytes);
-Failure Flush(QFileDevice& file);
 // Data of the open file to the disk (fdatasync), so it survives a power cut.
 Failure SyncData(QFileDevice& file);
 Failure Commit(QSaveFile& file);

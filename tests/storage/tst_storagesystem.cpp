@@ -1,0 +1,346 @@
+// The failures an operator really meets: a full disk, a read-only mount, a folder or files
+// the user may not write. Root ignores file permissions, so those cases run the probe as
+// nobody through setpriv. A case that cannot run here skips and says why.
+
+#include "carryover.h"
+#include "deliverylog.h"
+#include "scratchfolder.h"
+#include "tankfiles.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace mtbe;
+
+namespace {
+
+const QByteArray HealthyFile("\"A\",\"1.00\",1\r\n\"B\",\"2.00\",2\r\n\"C\",\"3.00\",3\r\n"
+                             "\"D\",\"4.00\",4\r\n");
+const QString Nobody = QStringLiteral("65534");
+
+QByteArray Pattern(qint64 length) {
+    QByteArray bytes(length, '\0');
+    for (qint64 i = 0; i < length; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+struct Run {
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+Run Execute(const QString& program, const QStringList& arguments,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return {-1, {}, QStringLiteral("did not finish: ") + process.errorString()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A mount that is undone however the test ends.
+class Mount {
+  public:
+    Mount(const QStringList& arguments, const QString& target) : target_(target) {
+        const Run run = Execute("mount", arguments + QStringList{target});
+        mounted_ = run.exitCode == 0;
+        failure_ = run.errors.trimmed();
+    }
+    ~Mount() {
+        if (mounted_ && Execute("umount", {target_}).exitCode != 0)
+            Execute("umount", {"-l", target_});
+    }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString failure() const { return failure_; }
+
+  private:
+    QString target_;
+    bool mounted_ = false;
+    QString failure_;
+};
+
+// Writes a filler file until the file system refuses another byte.
+void FillUp(const QString& path) {
+    const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT, 0600);
+    QVERIFY(file >= 0);
+    const QByteArray chunk(512, 'x');
+    while (::write(file, chunk.constData(), chunk.size()) > 0) {
+    }
+    while (::write(file, chunk.constData(), 1) > 0) {
+    }
+    ::close(file);
+}
+
+bool IsRoot() {
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+class StorageSystemTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void fullDisk_data() {
+        QTest::addColumn<qint64>("logLength");
+        QTest::addColumn<QString>("failingFile");
+
+        // 208 more bytes fit in log.dat's page; the new previous.txt needs a page of its own.
+        QTest::newRow("carry-over cannot be written") << qint64(208) << "previous.txt";
+        // 78 records end 40 bytes before a 4 KiB page boundary: the next one tears there.
+        QTest::newRow("record crossing a page boundary") << qint64(78 * 52) << "log.dat";
+    }
+
+    void fullDisk() {
+        QFETCH(qint64, logLength);
+        QFETCH(QString, failingFile);
+        if (!IsRoot())
+            QSKIP("mounting a small tmpfs needs root");
+
+        ScratchFolder folder;
+        const Mount tmpfs({"-t", "tmpfs", "-o", "size=64k,mode=0755", "tmpfs"}, folder.path());
+        if (!tmpfs.mounted())
+            QSKIP(qPrintable("cannot mount a tmpfs here: " + tmpfs.failure()));
+        folder.write("previous.txt", HealthyFile);
+        folder.write("log.dat", Pattern(logLength));
+        FillUp(folder.file("filler"));
+
+        TankFiles files(folder.dataFolder());
+        tankset tanks;
+        QVERIFY(!files.load(tanks).damaged);
+        tanks.refills.fill(8);
+        const std::optional<SaveFailure> failure = files.save(tanks);
+        QVERIFY(failure);
+        QCOMPARE(failure->file, folder.file(failingFile));
+        QVERIFY2(failure->reason.contains(qt_error_string(ENOSPC)), qPrintable(failure->reason));
+        QCOMPARE(folder.read("previous.txt"), HealthyFile);
+        QCOMPARE(folder.read("log.dat"), Pattern(logLength));
+
+        QVERIFY(QFile::remove(folder.file("filler")));
+        QCOMPARE(files.save(tanks), std::nullopt);
+        QCOMPARE(folder.read("previous.txt"), CarryOverBytes(tanks));
+        QCOMPARE(folder.read("log.dat")->size(), logLength + 4 * LogRecordSize);
+    }
+
+    void readOnlyMount() {
+        if (!IsRoot())
+            QSKIP("a bind mount needs root");
+        ScratchFolder folder;
+        folder.write("previous.txt", HealthyFile);
+        folder.write("log.dat", Pattern(208));
+        QTemporaryDir view;
+        const Mount bind({"--bind", folder.path()}, view.path());
+        if (!bind.mounted())
+            QSKIP(qPrintable("cannot bind-mount here: " + bind.failure()));
+        const Mount readOnly({"-o", "remount,bind,ro"}, view.path());
+        if (!readOnly.mounted())
+            QSKIP(qPrintable("cannot remount read-only here: " + readOnly.failure()));
+
+        const DataFolder viewFolder{view.path(), [] { return ScratchFolder::ClockStart; }};
+        TankFiles files(viewFolder);
+        tankset tanks;
+        QVERIFY(!files.load(tanks).damaged);
+        QCOMPARE(QString::fromStdString(tanks.tankname[3]), "D");
+        const std::optional<SaveFailure> failure = files.save(tanks);
+        QVERIFY(failure);
+        QCOMPARE(failure->file, QDir(view.path()).filePath("log.dat"));
+        QVERIFY2(failure->reason.contains(qt_error_string(EROFS)), qPrintable(failure->reason));
+        QCOMPARE(folder.read("previous.txt"), HealthyFile);
+        QCOMPARE(folder.read("log.dat"), Pattern(208));
+    }
+
+    void asUnprivilegedUser_data() {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("carryOverMode"); // -1: no previous.txt
+        QTest::addColumn<int>("logMode");       // -1: no log.dat
+        QTest::addColumn<QString>("output");    // a pattern; FOLDER stands for the data folder
+        QTest::addColumn<bool>("replaced");     // previous.txt holds the new bytes afterwards
+
+        QTest::newRow("folder not writable, files writable: written in place")
+            << 0555 << 0666 << 0666 << "loaded\nsaved\n"
+            << true;
+        QTest::newRow("folder not writable, no log yet")
+            << 0555 << 0666 << -1 << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n"
+            << false;
+        QTest::newRow("log not writable")
+            << 0777 << 0666 << 0644 << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n"
+            << false;
+        QTest::newRow("carry-over not readable is kept, never replaced")
+            << 0777 << 0600 << 0666
+            << "damaged\tFOLDER/previous.txt\tPermission denied\n"
+               "failed\tFOLDER/previous.txt\tit cannot be kept as previous.txt.damaged before it "
+               "is replaced: Permission denied\n"
+            << false;
+    }
+
+    void asUnprivilegedUser() {
+        QFETCH(int, folderMode);
+        QFETCH(int, carryOverMode);
+        QFETCH(int, logMode);
+        QFETCH(QString, output);
+        QFETCH(bool, replaced);
+
+        ScratchFolder place;
+        if (!IsRoot())
+            QSKIP("setting up files for another user needs root");
+        const QString probe = PrepareProbe(place);
+        const QString data = PrepareData(place, folderMode, carryOverMode, logMode);
+        const Run run = Execute("setpriv", AsNobody(probe, data));
+        if (run.exitCode < 0 || run.errors.contains("setpriv:"))
+            QSKIP(qPrintable("cannot run as an unprivileged user here: " + run.errors));
+
+        QCOMPARE(run.output, QString(output).replace("FOLDER", data));
+        QFile log(QDir(data).filePath("log.dat"));
+        const std::optional<QByteArray> carryOver = ReadFile(QDir(data).filePath("previous.txt"));
+        if (replaced) {
+            QVERIFY(carryOver != HealthyFile);
+            QCOMPARE(carryOver->count("\r\n"), 4);
+            QCOMPARE(QFileInfo(log).size(), 416);
+        } else {
+            QCOMPARE(carryOver, carryOverMode < 0 ? std::nullopt : std::optional(HealthyFile));
+            QCOMPARE(QFileInfo(log).size(), logMode < 0 ? 0 : 208);
+        }
+    }
+
+    // In place there is no temporary file to throw away: a failed rewrite must put the
+    // former bytes back.
+    void writingInPlaceFailsAtEveryStep() {
+        ScratchFolder place;
+        if (!IsRoot())
+            QSKIP("setting up files for another user needs root");
+        const QString probe = PrepareProbe(place);
+        QStringList failedFiles;
+        for (int operation = 1;; ++operation) {
+            QVERIFY2(operation < 100, "the save never succeeded");
+            const QString data = PrepareData(place, 0555, 0666, 0666, operation);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("MTBE_FAULT_AT", QString::number(operation) + ":ENOSPC");
+            const Run run = Execute("setpriv", AsNobody(probe, data), environment);
+            if (run.exitCode < 0 || run.errors.contains("setpriv:"))
+                QSKIP(qPrintable("cannot run as an unprivileged user here: " + run.errors));
+            if (run.exitCode == 0)
+                break;
+            const QByteArray row = QByteArray::number(operation);
+            QVERIFY2(run.output.contains(qt_error_string(ENOSPC)), qPrintable(row + run.output));
+            QCOMPARE(ReadFile(QDir(data).filePath("previous.txt")), HealthyFile);
+            QCOMPARE(ReadFile(QDir(data).filePath("log.dat")), Pattern(208));
+            failedFiles << QFileInfo(run.output.section('\t', 1, 1)).fileName();
+        }
+        QVERIFY2(failedFiles.count("previous.txt") >= 3, qPrintable(failedFiles.join(' ')));
+    }
+
+    // The order that makes a power cut harmless: every record synced before the new
+    // previous.txt is synced and put in place, then the folder; a new log.dat's folder
+    // entry is synced before the carry-over moves on.
+    void durableOrder_data() {
+        QTest::addColumn<bool>("firstRun");
+        QTest::addColumn<QStringList>("steps");
+
+        const QString log = "log synced", folder = "folder synced";
+        QTest::newRow("first run")
+            << true
+            << QStringList{log,   folder, log, log, log, "carry-over synced", "carry-over in place",
+                           folder};
+        QTest::newRow("existing files")
+            << false
+            << QStringList{log, log, log, log, "carry-over synced", "carry-over in place", folder};
+    }
+
+    void durableOrder() {
+        QFETCH(bool, firstRun);
+        QFETCH(QStringList, steps);
+        const QString strace = QStandardPaths::findExecutable("strace");
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+
+        ScratchFolder folder;
+        if (!firstRun) {
+            folder.write("previous.txt", HealthyFile);
+            folder.write("log.dat", Pattern(208));
+        }
+        const QString trace = folder.file("trace");
+        const QString data = QFileInfo(folder.path()).canonicalFilePath();
+        const Run run = Execute(strace, {"-f", "-y", "-o", trace, "-e",
+                                         "trace=fdatasync,fsync,rename,renameat,renameat2,linkat",
+                                         MTBE_STORAGE_PROBE, data});
+        if (run.exitCode != 0 || !QFileInfo(trace).size())
+            QSKIP(qPrintable("cannot trace the probe here: " + run.errors));
+
+        QStringList found;
+        const QString logFile = data + "/log.dat>";
+        const QRegularExpression placed("(rename|linkat)\\(.*\"" +
+                                        QRegularExpression::escape(data + "/previous.txt") +
+                                        "\"[^\"]*\\) = 0");
+        for (const QString& line : QString::fromUtf8(*ReadFile(trace)).split('\n')) {
+            QString step;
+            if (line.contains("fdatasync(") && line.contains(logFile))
+                step = "log synced";
+            else if (line.contains("fdatasync(") && line.contains(data + "/"))
+                step = "carry-over synced";
+            else if (line.contains("fsync(") && line.contains("<" + data + ">"))
+                step = "folder synced";
+            else if (placed.match(line).hasMatch())
+                step = "carry-over in place";
+            if (!step.isEmpty() && !(step == "carry-over synced" && found.endsWith(step)))
+                found << step;
+        }
+        QCOMPARE(found, steps);
+    }
+
+  private:
+    static std::optional<QByteArray> ReadFile(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    }
+
+    static QStringList AsNobody(const QString& probe, const QString& data) {
+        return {"--reuid=" + Nobody, "--regid=" + Nobody, "--clear-groups", probe, data};
+    }
+
+    // The probe in a folder that everyone may enter and read, away from the build tree.
+    static QString PrepareProbe(const ScratchFolder& place) {
+        ::chmod(QFile::encodeName(place.path()).constData(), 0755);
+        const QString probe = place.file("storage_probe");
+        QFile::copy(MTBE_STORAGE_PROBE, probe);
+        ::chmod(QFile::encodeName(probe).constData(), 0755);
+        return probe;
+    }
+
+    static QString PrepareData(const ScratchFolder& place, int folderMode, int carryOverMode,
+                               int logMode, int serial = 0) {
+        const QString data = place.file("data" + QString::number(serial));
+        QDir().mkpath(data);
+        auto write = [&](const QString& name, const QByteArray& bytes, int mode) {
+            if (mode < 0)
+                return;
+            QFile file(QDir(data).filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            file.close();
+            ::chmod(QFile::encodeName(file.fileName()).constData(), mode);
+        };
+        write("previous.txt", HealthyFile, carryOverMode);
+        write("log.dat", Pattern(208), logMode);
+        ::chmod(QFile::encodeName(data).constData(), folderMode);
+        return data;
+    }
+};
+
+QTEST_GUILESS_MAIN(StorageSystemTest)
+#include "tst_storagesystem.moc"
