@@ -24,8 +24,10 @@ void ScreenMoves::start() {
     splash_->showScreen();
 }
 
+// exit(), not quit(): Qt 6's quit() first asks every window to close, and the screens
+// refuse that.
 void ScreenMoves::quitApplication() {
-    QApplication::quit();
+    QApplication::exit(0);
 }
 
 void ScreenMoves::moveToCalculation(QWidget* from) {

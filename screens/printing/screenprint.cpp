@@ -25,6 +25,8 @@ class ShownWhilePrinting {
 std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, QLineEdit& timeStamp,
                                                    Printer& printer, const Clock& clock) {
     timeStamp.setText(DateTimeText(clock));
+    // Some regional forms are longer than the box: the start, the date, stays in view.
+    timeStamp.setCursorPosition(0);
     const ShownWhilePrinting shown(timeStamp);
     return printer.printWindowImage(window);
 }

@@ -1,0 +1,48 @@
+# Sourced by the end-to-end scripts: a private X server with openbox, torn down by PID.
+# Sets DISPLAY, XDG_RUNTIME_DIR and x_work (a temporary folder removed at exit).
+
+x_work=$(mktemp -d)
+x_pids=()
+
+# Stops what x_start and the script started, newest first; runs on every exit.
+x_stop() {
+    set +e
+    local i pid
+    for ((i = ${#x_pids[@]} - 1; i >= 0; i--)); do
+        pid=${x_pids[i]}
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$x_work"
+}
+trap x_stop EXIT
+
+x_start() {
+    export XDG_RUNTIME_DIR="$x_work/runtime"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    mkfifo "$x_work/displayfd"
+    # -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$x_work/displayfd" \
+        2>"$x_work/xvfb.log" &
+    x_pids+=($!)
+    local display
+    read -r -t 20 display <"$x_work/displayfd" || { echo "Xvfb did not start" >&2; return 1; }
+    export DISPLAY=":$display"
+    openbox --sm-disable >"$x_work/openbox.log" 2>&1 &
+    x_pids+=($!)
+    local tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        ((++tries < 200)) || { echo "openbox did not start" >&2; return 1; }
+        sleep 0.05
+    done
+}
+
+# Prints the id of the visible window whose title is exactly $1.
+x_window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+
+# Clicks at a point given in pixels from the top-left of window $1's inner area.
+x_click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
