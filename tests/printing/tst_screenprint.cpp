@@ -1,17 +1,17 @@
 #include "fixturescreen.h"
 #include "pdfreadback.h"
+#include "recordingprinter.h"
 
 #include "datetimetext.h"
 #include "pdfprinter.h"
 #include "printfailure.h"
 #include "screenprint.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,17 +27,41 @@ QDateTime Local(int year, int month, int day, int hour, int minute) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute));
 }
 
-// The width a frameless QLineEdit gives its text, as QLineEdit itself works it out.
-int TextRoomOf(const QLineEdit& box) {
-    QStyleOptionFrame option;
-    option.initFrom(&box);
-    option.lineWidth = 0;
-    option.midLineWidth = 0;
-    option.features = QStyleOptionFrame::None;
-    const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
-    const QMargins margins = box.textMargins();
-    constexpr int horizontalMargin = 2; // QLineEdit's own padding on each side of the text
-    return contents.width() - margins.left() - margins.right() - 2 * horizontalMargin;
+// The time stamp box as a print leaves it, and the same text in a box too wide to cut it.
+struct StampImages {
+    QString stamp;
+    QImage inBox;
+    QImage uncut;
+    int uncutInkRight; // the rightmost column of the uncut text
+};
+
+int InkRight(const QImage& image) {
+    const QRgb background = image.pixel(image.width() - 1, 0);
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background)
+                return x;
+    return -1;
+}
+
+StampImages PrintedStamp(const QLocale& locale) {
+    QLocale::setDefault(locale);
+    FixtureScreen screen;
+    RecordingPrinter printer;
+    // Two-digit month, day and hour, and wide digits: the longest stamp of the year.
+    PrintCalculationScreen(screen, *screen.Text8, printer,
+                           PinnedClock(Local(2026, 12, 28, 20, 48)));
+    QLineEdit wide;
+    wide.setFrame(false);
+    wide.setFont(screen.Text8->font());
+    wide.resize(4 * screen.Text8->width(), screen.Text8->height());
+    wide.setText(screen.Text8->text());
+    wide.setCursorPosition(0);
+    // A child box and a window of its own grab into different formats of the same pixels.
+    const QImage uncut = wide.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return {screen.Text8->text(),
+            screen.Text8->grab().toImage().convertToFormat(QImage::Format_RGB32), uncut,
+            InkRight(uncut)};
 }
 
 } // namespace
@@ -50,8 +74,10 @@ class ScreenPrintTest : public QObject {
 
     void dateTimeTextIsRegionalShortForm_data();
     void dateTimeTextIsRegionalShortForm();
-    void dateTimeTextFitsStampBox_data();
-    void dateTimeTextFitsStampBox();
+    void stampFitsItsBox_data();
+    void stampFitsItsBox();
+    void stampTooLongForItsBoxKeepsItsDate_data();
+    void stampTooLongForItsBoxKeepsItsDate();
     void printedScreenCarriesStampAndEntries_data();
     void printedScreenCarriesStampAndEntries();
     void printsAMinuteApartCarryDifferentStamps();
@@ -87,30 +113,46 @@ void ScreenPrintTest::dateTimeTextIsRegionalShortForm() {
     QCOMPARE(DateTimeText(PinnedClock(moment)), expected);
 }
 
-void ScreenPrintTest::dateTimeTextFitsStampBox_data() {
+void ScreenPrintTest::stampFitsItsBox_data() {
     QTest::addColumn<QLocale>("locale");
     for (const QLocale& locale :
          {QLocale(QLocale::English, QLocale::UnitedStates),
           QLocale(QLocale::English, QLocale::UnitedKingdom),
-          QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
-          QLocale(QLocale::Spanish, QLocale::Mexico), QLocale(QLocale::English, QLocale::Canada),
-          QLocale::c()})
+          QLocale(QLocale::French, QLocale::Canada), QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Spanish, QLocale::Mexico),
+          // Wider than the box leaves beside a cursor at the end: whole only with no scrolling.
+          QLocale(QLocale::Spanish, QLocale::UnitedStates),
+          QLocale(QLocale::English, QLocale::Canada), QLocale::c()})
         QTest::newRow(qPrintable(locale.name())) << locale;
 }
 
-void ScreenPrintTest::dateTimeTextFitsStampBox() {
+void ScreenPrintTest::stampFitsItsBox() {
     QFETCH(QLocale, locale);
-    QLocale::setDefault(locale);
-    FixtureScreen screen;
-    // Two-digit month, day and hour, and wide digits: the longest stamp of the year.
-    const QString stamp = DateTimeText(PinnedClock(Local(2026, 12, 28, 20, 48)));
-    const int needed = screen.Text8->fontMetrics().horizontalAdvance(stamp);
-    const int room = TextRoomOf(*screen.Text8);
-    QVERIFY2(
-        needed <= room,
-        qPrintable(
-            QStringLiteral("\"%1\" needs %2 px, the box has %3").arg(stamp).arg(needed).arg(room)));
-    QVERIFY(screen.Text8->fontMetrics().height() <= screen.Text8->height());
+    // The pixels below are those of the face that stands in for Times New Roman.
+    QCOMPARE(QFontInfo(FixtureScreen().Text8->font()).family(), QStringLiteral("Liberation Serif"));
+    const StampImages printed = PrintedStamp(locale);
+    QVERIFY2(printed.uncutInkRight < printed.inBox.width() &&
+                 printed.inBox == printed.uncut.copy(printed.inBox.rect()),
+             qPrintable(QStringLiteral("\"%1\" is cut by its box, %2 px wide, text to column %3")
+                            .arg(printed.stamp)
+                            .arg(printed.inBox.width())
+                            .arg(printed.uncutInkRight)));
+}
+
+void ScreenPrintTest::stampTooLongForItsBoxKeepsItsDate_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("Albanian, long afternoon word") << QLocale(QLocale::Albanian, QLocale::Albania);
+}
+
+void ScreenPrintTest::stampTooLongForItsBoxKeepsItsDate() {
+    QFETCH(QLocale, locale);
+    const StampImages printed = PrintedStamp(locale);
+    QVERIFY2(printed.uncutInkRight >= printed.inBox.width(),
+             "the stamp fits: this row no longer shows a cut stamp");
+    // The start of the stamp, the date, is where it would be in a box wide enough.
+    const QRect start(0, 0, printed.inBox.width() * 3 / 4, printed.inBox.height());
+    QVERIFY2(printed.inBox.copy(start) == printed.uncut.copy(start),
+             qPrintable(QStringLiteral("\"%1\" lost its start").arg(printed.stamp)));
 }
 
 void ScreenPrintTest::printedScreenCarriesStampAndEntries_data() {
