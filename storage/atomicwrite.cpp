@@ -41,9 +41,9 @@ void WriteBack(const QString& path, const QByteArray& former) {
 } // namespace
 
 fileops::Failure ReplaceFile(const QString& path, const QByteArray& bytes) {
+    // Kept for the in-place case; when the file cannot be read there is nothing to keep.
     QByteArray former;
-    if (QFile old(path); old.open(QIODevice::ReadOnly))
-        former = old.readAll();
+    fileops::ReadWhole(path, former);
 
     QSaveFile file(path);
     file.setDirectWriteFallback(true);

@@ -29,6 +29,16 @@ Failure Open(QFileDevice& file, QIODevice::OpenMode mode) {
     return std::nullopt;
 }
 
+Failure ReadWhole(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return std::nullopt;
+}
+
 Failure Write(QFileDevice& file, const QByteArray& bytes) {
     if (auto fault = Injected())
         return fault;

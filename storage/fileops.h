@@ -1,6 +1,6 @@
 #pragma once
-// The file operations of a save, each checked and each passing the fault seam first.
-// A result without a value is success; otherwise it holds the system's reason.
+// The file operations of a save, each checked and, all but ReadWhole, passing the fault
+// seam first. A result without a value is success; otherwise it holds the system's reason.
 
 #include <QIODevice>
 #include <QString>
@@ -15,6 +15,9 @@ namespace mtbe::fileops {
 using Failure = std::optional<QString>;
 
 Failure Open(QFileDevice& file, QIODevice::OpenMode mode);
+// The whole file into `bytes`. Reading never passes the seam: what a save can break is
+// what it writes.
+Failure ReadWhole(const QString& path, QByteArray& bytes);
 // Fails unless every byte is taken. Files are opened Unbuffered, so the bytes reach the
 // system here, nothing is left for a later flush, and a full disk shows at this step.
 Failure Write(QFileDevice& file, const QByteArray& bytes);

@@ -53,19 +53,6 @@ void Fill(tankset& tanks, LoadOutcome& outcome, int tank, const CarryOverTank& r
     }
 }
 
-std::optional<QByteArray> ReadWhole(QFile& file, QString& reason) {
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        reason = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 } // namespace
 
 TankFiles::TankFiles(DataFolder folder) : folder_(std::move(folder)) {}
@@ -85,14 +72,13 @@ LoadOutcome TankFiles::load(tankset& tanks) {
         return outcome;
     }
 
-    QFile file(path);
-    QString reason;
-    const std::optional<QByteArray> bytes = ReadWhole(file, reason);
+    QByteArray bytes;
+    const fileops::Failure unreadable = fileops::ReadWhole(path, bytes);
     QStringList problems;
-    if (!bytes)
-        problems << reason;
+    if (unreadable)
+        problems << *unreadable;
     const std::array<CarryOverLine, TankCount> lines =
-        bytes ? ReadCarryOver(*bytes) : std::array<CarryOverLine, TankCount>{};
+        unreadable ? std::array<CarryOverLine, TankCount>{} : ReadCarryOver(bytes);
     for (int tank = 0; tank < TankCount; ++tank) {
         const CarryOverLine& line = lines[tank];
         const std::optional<float> percent =
@@ -103,7 +89,7 @@ LoadOutcome TankFiles::load(tankset& tanks) {
         }
         StartBlank(tanks, outcome, tank);
         outcome.blankTanks.push_back(tank);
-        if (bytes) {
+        if (!unreadable) {
             problems
                 << (line.tank
                         ? QStringLiteral("the percentage on line %1 is out of range").arg(tank + 1)
@@ -156,12 +142,8 @@ std::optional<SaveFailure> TankFiles::keepDamagedCopy() {
     const QString carryOverPath = filePath(CarryOverName);
     if (!QFileInfo::exists(carryOverPath))
         return std::nullopt;
-    QFile old(carryOverPath);
-    fileops::Failure reason = fileops::Open(old, QIODevice::ReadOnly);
-    const QByteArray bytes = reason ? QByteArray() : old.readAll();
-    if (!reason && old.error() != QFileDevice::NoError)
-        reason = old.errorString();
-    if (reason) {
+    QByteArray bytes;
+    if (auto reason = fileops::ReadWhole(carryOverPath, bytes)) {
         return SaveFailure{carryOverPath,
                            QStringLiteral("it cannot be kept as %1 before it is replaced: %2")
                                .arg(DamagedCopyName, *reason)};

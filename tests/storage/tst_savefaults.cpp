@@ -90,7 +90,7 @@ class SaveFaultsTest : public QObject {
              {"log.dat", "previous.txt"}},
             {"damaged carry-over kept first",
              {QByteArray("\"A\",\"1.00\"\r\n"), Pattern(78)},
-             {"previous.txt", "previous.txt.damaged", "log.dat", "previous.txt"}},
+             {"previous.txt.damaged", "log.dat", "previous.txt"}},
         };
         const struct {
             const char* name;

@@ -274,9 +274,14 @@ class StorageSystemTest : public QObject {
         }
         const QString trace = folder.file("trace");
         const QString data = QFileInfo(folder.path()).canonicalFilePath();
-        const Run run = Execute(strace, {"-f", "-y", "-o", trace, "-e",
-                                         "trace=fdatasync,fsync,rename,renameat,renameat2,linkat",
-                                         MTBE_STORAGE_PROBE, data});
+        // LeakSanitizer cannot run under a tracer; the sanitized build's probe goes without it.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+        const Run run = Execute(strace,
+                                {"-f", "-y", "-o", trace, "-e",
+                                 "trace=fdatasync,fsync,rename,renameat,renameat2,linkat",
+                                 MTBE_STORAGE_PROBE, data},
+                                environment);
         if (run.exitCode != 0 || !QFileInfo(trace).size())
             QSKIP(qPrintable("cannot trace the probe here: " + run.errors));
 
