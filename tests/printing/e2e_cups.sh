@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prints both documents through a real print server: a private cupsd on a unix socket in a
-# temporary folder, with a default queue that writes every job to a file. Then checks the
-# operator's messages for no printer, an unreachable server, a refusing queue and a missing
-# instructions file. Usage: e2e_cups.sh PATH_TO_printing_client
+# temporary folder, with a queue that writes every job to a file, first with no default, then
+# as the default. Then checks the operator's messages for no printer, an unreachable server,
+# a refusing queue and a missing instructions file. Usage: e2e_cups.sh PATH_TO_printing_client
 set -euo pipefail
 client=$1
 
@@ -147,30 +147,37 @@ expect_message "no printer" "The calculation screen was not printed" "no printer
 CUPS_SERVER=$work/nobody.sock print screen
 expect_message "unreachable server" "no printer is installed" "print server cannot be reached"
 
+printf 'How to use the calculator\r\n\r\n  1. Press Go.\r\n  2. Press Print.\r\nLast line' \
+    >"$work/station/s:\\pelmo\\help.txt"
+expected=$'How to use the calculator\n\n  1. Press Go.\n  2. Press Print.\nLast line'
+printed_lines() { pdftotext -layout -nopgbrk "$work/jobs/job-$1.pdf" - | sed -e 's/[[:space:]]*$//'; }
+
+# A queue that is no one's default: the first printer there is takes the job.
 lpadmin -p station -E -v "file://$work/out/device.prn" -P "$work/passthru.ppd"
+lpstat -d | grep -q 'no system default' || fail "the queue became the default by itself"
+print instructions
+[ "$status" -eq 0 ] || fail "print with no default: $output $(cat "$work/client-stderr")"
+wait_for_jobs 1
+[ "$(printed_lines 1)" = "$expected" ] || fail "instructions on the first printer: [$(printed_lines 1)]"
+
 lpadmin -d station
 
 print screen
 [ "$status" -eq 0 ] || fail "screen print: $output $(cat "$work/client-stderr")"
 stamp=$(sed -n 's/^stamp: //p' <<<"$output")
 [ -n "$stamp" ] || fail "screen print reported no stamp: $output"
-wait_for_jobs 1
-screen_job=$(find "$work/jobs" -name 'job-*.pdf')
+wait_for_jobs 2
+screen_job=$work/jobs/job-2.pdf
 pdftoppm -r 300 -singlefile -png "$screen_job" "$work/screen"
 read_back=$(tesseract "$work/screen.png" - 2>/dev/null)
 for words in "$stamp" REGULAR PREMIUM 8150 4.00; do
     grep -qF -- "$words" <<<"$read_back" || fail "printed screen lacks \"$words\": $read_back"
 done
 
-printf 'How to use the calculator\r\n\r\n  1. Press Go.\r\n  2. Press Print.\r\nLast line' \
-    >"$work/station/s:\\pelmo\\help.txt"
 print instructions
 [ "$status" -eq 0 ] || fail "instructions print: $output $(cat "$work/client-stderr")"
-wait_for_jobs 2
-instructions_job=$(find "$work/jobs" -name 'job-*.pdf' ! -path "$screen_job")
-expected=$'How to use the calculator\n\n  1. Press Go.\n  2. Press Print.\nLast line'
-printed=$(pdftotext -layout -nopgbrk "$instructions_job" - | sed -e 's/[[:space:]]*$//')
-[ "$printed" = "$expected" ] || fail "printed instructions differ: [$printed]"
+wait_for_jobs 3
+[ "$(printed_lines 3)" = "$expected" ] || fail "printed instructions differ: [$(printed_lines 3)]"
 
 cupsreject station
 print screen
@@ -188,5 +195,5 @@ expect_message "missing instructions file" "The instructions were not printed" \
     "press Print Instructions again."
 
 sleep 0.2
-[ "$(jobs_arrived)" -eq 2 ] || fail "$(jobs_arrived) jobs arrived, expected 2"
+[ "$(jobs_arrived)" -eq 3 ] || fail "$(jobs_arrived) jobs arrived, expected 3"
 echo "printing through the print server: all checks passed"
