@@ -12,6 +12,7 @@ namespace {
 struct Armed {
     int operation = 0;
     int error = 0;
+    int times = 1;
     int count = 0;
 };
 
@@ -38,7 +39,7 @@ Armed FromEnvironment() {
     if (!ok || operation < 1 || error == 0)
         qFatal("MTBE_FAULT_AT must be N:ENOSPC, N:EIO, N:EACCES or N:kill, not \"%s\"",
                spec.constData());
-    return {operation, error, 0};
+    return {operation, error, 1, 0};
 }
 
 Armed& State() {
@@ -50,7 +51,9 @@ Armed& State() {
 
 int InjectedFault() {
     Armed& armed = State();
-    if (++armed.count != armed.operation)
+    ++armed.count;
+    if (armed.operation == 0 || armed.count < armed.operation ||
+        armed.count >= armed.operation + armed.times)
         return 0;
     if (armed.error == faults::Kill)
         raise(SIGKILL);
@@ -59,8 +62,8 @@ int InjectedFault() {
 
 namespace faults {
 
-void Arm(int operation, int error) {
-    State() = {operation, error, 0};
+void Arm(int operation, int error, int times) {
+    State() = {operation, error, times, 0};
 }
 
 void Disarm() {

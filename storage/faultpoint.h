@@ -18,9 +18,9 @@ int InjectedFault();
 namespace faults {
 inline constexpr int Kill = -1; // as `error`: SIGKILL the process at that operation
 
-// Counts operations from 1 again and fails (or kills at) operation `operation`;
-// operation 0 only counts.
-void Arm(int operation, int error);
+// Counts operations from 1 again and fails (or kills at) operation `operation` and the
+// `times - 1` after it; operation 0 only counts.
+void Arm(int operation, int error, int times = 1);
 void Disarm();
 // Operations seen since the last Arm or Disarm.
 int Count();

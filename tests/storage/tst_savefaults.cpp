@@ -160,6 +160,30 @@ class SaveFaultsTest : public QObject {
         QCOMPARE(Collapsed(failed), failingFiles);
     }
 
+    void failedUndoIsReported() {
+        ScratchFolder folder;
+        Prepare(folder, {HealthyFile, Pattern(208)});
+        TankFiles files(folder.dataFolder());
+        tankset tanks;
+        files.load(tanks);
+        faults::Arm(0, 0);
+        QCOMPARE(files.save(tanks), std::nullopt);
+        const int operations = faults::Count();
+
+        // The commit of previous.txt fails, and so does cutting log.dat back after it: a
+        // retry would add records twice, so the operator must hear of it.
+        Prepare(folder, {HealthyFile, Pattern(208)});
+        faults::Arm(operations - 1, EIO, 2);
+        const std::optional<SaveFailure> failure = files.save(tanks);
+        QVERIFY(failure);
+        QCOMPARE(failure->file, folder.file("previous.txt"));
+        QCOMPARE(failure->reason,
+                 qt_error_string(EIO) +
+                     "; log.dat could not be put back as it was: " + qt_error_string(EIO));
+        QCOMPARE(folder.read("previous.txt"), HealthyFile);
+        QCOMPARE(folder.read("log.dat")->size(), 208 + 4 * LogRecordSize);
+    }
+
     void environmentArmsTheProbe_data() {
         QTest::addColumn<QByteArray>("faultAt");
         QTest::addColumn<QString>("reason");
@@ -196,8 +220,8 @@ class SaveFaultsTest : public QObject {
         Prepare(folder, {HealthyFile, Pattern(208)});
         QProcess probe;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // Step 5 opens log.dat for the second record: the first is already on disk.
-        environment.insert("MTBE_FAULT_AT", "5:kill");
+        // Step 4 opens log.dat for the second record: the first is already on disk.
+        environment.insert("MTBE_FAULT_AT", "4:kill");
         probe.setProcessEnvironment(environment);
         probe.start(MTBE_STORAGE_PROBE, {folder.path()});
         QVERIFY(probe.waitForFinished());
