@@ -9,7 +9,8 @@ using namespace mtbe;
 
 namespace {
 
-// Seconds after a morning in 2024; NaN stands for a slot without a plausible date.
+// Seconds after a morning in 2024; NaN stands for a slot without a plausible date, which
+// keeps that NaN as its date, as gap bytes do.
 using Seconds = QList<double>;
 constexpr double Undated = std::numeric_limits<double>::quiet_NaN();
 constexpr double Morning = 45355.3; // 2024-03-04 07:12
@@ -18,7 +19,7 @@ constexpr double SecondsPerDay = 86400.0;
 LogSlot SlotAt(qint64 index, double seconds) {
     LogSlot slot;
     slot.index = index;
-    slot.record.savedat = std::isnan(seconds) ? 2.5 : Morning + seconds / SecondsPerDay;
+    slot.record.savedat = Morning + seconds / SecondsPerDay;
     slot.datePlausible = !std::isnan(seconds);
     return slot;
 }

@@ -1,0 +1,184 @@
+#include "historyarguments.h"
+#include "logfiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mtbe;
+using namespace mtbe::test;
+
+namespace {
+
+struct Run {
+    int status;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The real program, with no display at all: --csv must not need one.
+Run History(const QStringList& arguments, const QString& folder = QString()) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        program.setWorkingDirectory(folder);
+    program.start(QStringLiteral(MTBE_HISTORY_PROGRAM), arguments);
+    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
+        qFatal("mtbe-history did not finish normally");
+    return {program.exitCode(), program.readAllStandardOutput(), program.readAllStandardError()};
+}
+
+} // namespace
+
+class HistoryCommandLineTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void accepted_data();
+    void accepted();
+    void rejected_data();
+    void rejected();
+    void csvOfFixture();
+    void csvOfRelativeName();
+    void unreadableFile_data();
+    void unreadableFile();
+    void badArguments_data();
+    void badArguments();
+    void help();
+};
+
+void HistoryCommandLineTest::accepted_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("file");
+
+    const int window = int(HistoryArguments::Mode::Window);
+    const int csv = int(HistoryArguments::Mode::Csv);
+    const int help = int(HistoryArguments::Mode::Help);
+    QTest::newRow("nothing: log.dat of the working directory") << QStringList{} << window << "";
+    QTest::newRow("a file for the window") << QStringList{"old/log.dat"} << window << "old/log.dat";
+    QTest::newRow("csv of a file") << QStringList{"--csv", "log.dat"} << csv << "log.dat";
+    QTest::newRow("csv of a file named like an option")
+        << QStringList{"--csv", "--help"} << csv << "--help";
+    QTest::newRow("a file after the end of options")
+        << QStringList{"--", "-odd.dat"} << window << "-odd.dat";
+    QTest::newRow("a lone dash is a file name") << QStringList{"-"} << window << "-";
+    QTest::newRow("long help") << QStringList{"--help"} << help << "";
+    QTest::newRow("short help after a file") << QStringList{"log.dat", "-h"} << help << "";
+}
+
+void HistoryCommandLineTest::accepted() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, mode);
+    QFETCH(QString, file);
+
+    const HistoryArguments parsed = ParseHistoryArguments(arguments);
+    QCOMPARE(parsed.error, QString());
+    QCOMPARE(int(parsed.mode), mode);
+    QCOMPARE(parsed.file, file);
+}
+
+void HistoryCommandLineTest::rejected_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("csv without a file")
+        << QStringList{"--csv"} << "--csv needs the name of a log file";
+    QTest::newRow("unknown long option")
+        << QStringList{"--cvs", "log.dat"} << "unknown option --cvs";
+    QTest::newRow("unknown short option") << QStringList{"-x"} << "unknown option -x";
+    QTest::newRow("two files") << QStringList{"a.dat", "b.dat"} << "one log file at a time, not 2";
+    QTest::newRow("csv and another file")
+        << QStringList{"--csv", "a.dat", "b.dat"} << "one log file at a time, not 2";
+    QTest::newRow("csv twice") << QStringList{"--csv", "a.dat", "--csv", "b.dat"}
+                               << "--csv is given twice";
+    QTest::newRow("empty file name") << QStringList{""} << "the file name is empty";
+}
+
+void HistoryCommandLineTest::rejected() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QCOMPARE(ParseHistoryArguments(arguments).error, error);
+}
+
+void HistoryCommandLineTest::csvOfFixture() {
+    const QString log = FixturePath(QStringLiteral("small.dat"));
+    const Run run = History({QStringLiteral("--csv"), log});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, Fixture(QStringLiteral("small.csv")));
+    QCOMPARE(run.err, "mtbe-history: " + log.toUtf8() +
+                          ": the last 30 bytes are not a whole record and are left out\n"
+                          "mtbe-history: " +
+                          log.toUtf8() + ": 1 of 13 records look damaged (see the Check column)\n");
+}
+
+void HistoryCommandLineTest::csvOfRelativeName() {
+    QTemporaryDir folder;
+    WriteFile(folder.path(), QStringLiteral("log.dat"), Fixture(QStringLiteral("small.dat")));
+    const Run run = History({QStringLiteral("--csv"), QStringLiteral("log.dat")}, folder.path());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, Fixture(QStringLiteral("small.csv")));
+}
+
+void HistoryCommandLineTest::unreadableFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QByteArray>("reason");
+
+    QTest::newRow("missing file") << QStringLiteral("gone.dat") << false
+                                  << QByteArray("No such file or directory");
+    QTest::newRow("a folder") << QStringLiteral("logs") << true << QByteArray("directory");
+}
+
+void HistoryCommandLineTest::unreadableFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, folder);
+    QFETCH(QByteArray, reason);
+
+    QTemporaryDir work;
+    if (folder)
+        QVERIFY(QDir(work.path()).mkdir(name));
+    const QString path = work.filePath(name);
+    const Run run = History({QStringLiteral("--csv"), path});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith("mtbe-history: cannot read " + path.toUtf8() + ": "), run.err);
+    QVERIFY2(run.err.contains(reason), run.err);
+}
+
+void HistoryCommandLineTest::badArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("csv without a file")
+        << QStringList{"--csv"} << QByteArray("--csv needs the name of a log file");
+    QTest::newRow("unknown option")
+        << QStringList{"--print"} << QByteArray("unknown option --print");
+    QTest::newRow("two files") << QStringList{"a.dat", "b.dat"}
+                               << QByteArray("one log file at a time, not 2");
+}
+
+// Never a window, never a crash for want of a display: a message, the usage and status 2.
+void HistoryCommandLineTest::badArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+
+    const Run run = History(arguments);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith("mtbe-history: " + message + "\nUsage: mtbe-history"), run.err);
+}
+
+void HistoryCommandLineTest::help() {
+    const Run run = History({QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.startsWith("Usage: mtbe-history [FILE]\n       mtbe-history --csv FILE\n"));
+    QCOMPARE(run.err, QByteArray());
+}
+
+QTEST_GUILESS_MAIN(HistoryCommandLineTest)
+#include "tst_historycli.moc"

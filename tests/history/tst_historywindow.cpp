@@ -1,0 +1,395 @@
+#include "historycolumns.h"
+#include "historytablemodel.h"
+#include "historywindow.h"
+#include "logfiles.h"
+#include "printer.h"
+#include "saveshadingdelegate.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <limits>
+
+using namespace mtbe;
+using namespace mtbe::test;
+
+namespace {
+
+// Keeps the printed lines; fails every line from `failAt` on when asked to.
+class RecordingPrinter : public Printer {
+  public:
+    QStringList lines;
+    int documents = 0;
+    int failAt = -1;
+
+    std::optional<PrintFailure> printWindowImage(QWidget&) override {
+        return PrintFailure{PrintFailure::Kind::PrinterRefused, QStringLiteral("not used"), {}};
+    }
+    std::optional<PrintFailure> printLine(const QString& line) override {
+        if (failAt >= 0 && lines.size() >= failAt)
+            return PrintFailure{
+                PrintFailure::Kind::NoPrinter, QStringLiteral("no printer is available"), {}};
+        lines << line;
+        return std::nullopt;
+    }
+    std::optional<PrintFailure> endDocument() override {
+        ++documents;
+        return std::nullopt;
+    }
+};
+
+// The text of the next message box, which is then closed: the window's warnings are modal.
+class MessageBoxCatcher : public QObject {
+  public:
+    QString text;
+
+    MessageBoxCatcher() {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->done(QMessageBox::Ok);
+                poll->stop();
+            }
+        });
+        poll->start(10);
+    }
+};
+
+QList<qint64> ShownRecords(HistoryTableModel& model) {
+    QList<qint64> records;
+    const int record = static_cast<int>(HistoryColumn::Record);
+    for (int row = 0; row < model.rowCount(); ++row)
+        records << model.index(row, record).data().toLongLong();
+    return records;
+}
+
+// QTest::keyClicks knows ASCII keys only; a key event carrying the text types any letter.
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+}
+
+QString Summary(HistoryWindow& window) {
+    return window.findChild<QLabel*>(QStringLiteral("summary"))->text();
+}
+
+QString SmallLog() {
+    return FixturePath(QStringLiteral("small.dat"));
+}
+
+} // namespace
+
+class HistoryWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void rowsNewestFirst_data();
+    void rowsNewestFirst();
+    void cellsOfOneRow();
+    void savesShadedApart();
+    void filterByName_data();
+    void filterByName();
+    void summaryOfTheFile();
+    void unreadableLog();
+    void fileChangedWhileShown_data();
+    void fileChangedWhileShown();
+    void printedLines();
+    void printFailureTold();
+    void exportCsvOfShownRows();
+    void exportFailureTold();
+};
+
+void HistoryWindowTest::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void HistoryWindowTest::rowsNewestFirst_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("tank");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<qint64>("save");
+    QTest::addColumn<qint64>("record");
+
+    const auto row = [](int row, const char* saved, const char* tank, const char* label,
+                        qint64 save, qint64 record) {
+        QTest::addRow("row %d", row) << row << QString::fromUtf8(saved) << QString::fromUtf8(tank)
+                                     << QString::fromUtf8(label) << save << record;
+    };
+    row(0, "5/2/24 6:30 AM", "", "NO", 4, 13);
+    row(1, "5/2/24 6:30 AM", "Mid-grade", "NO", 4, 12);
+    row(2, "5/2/24 6:30 AM", "Premium", "NO", 4, 11);
+    row(3, "5/2/24 6:30 AM", "Regular 1", "YES", 4, 10);
+    row(4, "5/2/24 6:00 AM", "Regular 1", "YES", 3, 9);
+    row(5, "4/11/24 4:45 PM", "Twenty-five characte", "NO", 2, 8);
+    row(6, "4/11/24 4:45 PM", "Café Ölmühle €", "NO", 2, 7);
+    row(7, "4/11/24 4:45 PM", "Super \"98\"", "YES", 2, 6);
+    row(8, "4/11/24 4:45 PM", "Diesel, north", "NO", 2, 5);
+    row(9, "3/4/24 7:15 AM", "", "NO", 1, 4);
+    row(10, "3/4/24 7:15 AM", "Mid-grade", "YES", 1, 3);
+    row(11, "3/4/24 7:15 AM", "Premium", "YES", 1, 2);
+    row(12, "3/4/24 7:15 AM", "Regular 1", "YES", 1, 1);
+}
+
+void HistoryWindowTest::rowsNewestFirst() {
+    QFETCH(int, row);
+    QFETCH(QString, saved);
+    QFETCH(QString, tank);
+    QFETCH(QString, label);
+    QFETCH(qint64, save);
+    QFETCH(qint64, record);
+
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    QTableView* table = window.findChild<QTableView*>(QStringLiteral("table"));
+    QAbstractItemModel* model = table->model();
+    QCOMPARE(model->rowCount(), 13);
+    const auto cell = [&](HistoryColumn column) {
+        return model->index(row, static_cast<int>(column)).data().toString();
+    };
+    QCOMPARE(cell(HistoryColumn::Saved), saved);
+    QCOMPARE(cell(HistoryColumn::Tank), tank);
+    QCOMPARE(cell(HistoryColumn::Label), label);
+    QCOMPARE(cell(HistoryColumn::Save).toLongLong(), save);
+    QCOMPARE(cell(HistoryColumn::Record).toLongLong(), record);
+    QCOMPARE(model->index(row, 0).data(HistoryTableModel::SaveRole).toLongLong(), save - 1);
+}
+
+void HistoryWindowTest::cellsOfOneRow() {
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    QAbstractItemModel& model = window.model();
+    QStringList headers;
+    QStringList superRow;
+    QStringList damagedRow;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        headers << model.headerData(column, Qt::Horizontal).toString();
+        superRow << model.index(7, column).data().toString();
+        damagedRow << model.index(4, column).data().toString();
+    }
+    QCOMPARE(headers, (QStringList{"Saved", "Tank", "Gallons remaining", "Gallons delivered",
+                                   "% MTBE delivered", "% before", "% after", "Label",
+                                   "Refill estimate", "Save", "Record", "Check"}));
+    QCOMPARE(superRow, (QStringList{"4/11/24 4:45 PM", "Super \"98\"", "3000", "1000", "0.13",
+                                    "0.75", "0.60", "YES", "2", "2", "6", ""}));
+    QCOMPARE(damagedRow, (QStringList{"5/2/24 6:00 AM", "Regular 1", "900", "100", "", "2.00",
+                                      "1.50", "YES", "3", "3", "9", "numbers not finite"}));
+    QCOMPARE(model.index(4, 0).data(HistoryTableModel::FlaggedRole).toBool(), true);
+    QCOMPARE(model.index(3, 0).data(HistoryTableModel::FlaggedRole).toBool(), false);
+}
+
+// What the operator sees: one shade per save, the next save in the other, damage tinted.
+void HistoryWindowTest::savesShadedApart() {
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView* table = window.findChild<QTableView*>(QStringLiteral("table"));
+    table->clearSelection();
+    table->setCurrentIndex({});
+    const QImage shot = table->viewport()->grab().toImage();
+
+    QList<QRgb> shades;
+    const int tankColumn = static_cast<int>(HistoryColumn::Tank);
+    for (int row = 0; row < 13; ++row) {
+        const QRect cell = table->visualRect(window.model().index(row, tankColumn));
+        QVERIFY(shot.rect().contains(cell));
+        shades << shot.pixel(cell.right() - 2, cell.center().y()); // right of any text
+    }
+    const QList<int> firstRowOfSave{0, 4, 5, 9, 13};
+    for (int save = 0; save + 1 < firstRowOfSave.size(); ++save) {
+        for (int row = firstRowOfSave[save]; row < firstRowOfSave[save + 1]; ++row)
+            QCOMPARE(shades[row], shades[firstRowOfSave[save]]);
+        if (save > 0)
+            QVERIFY(shades[firstRowOfSave[save]] != shades[firstRowOfSave[save - 1]]);
+    }
+    QCOMPARE(shades[4], SaveShadingDelegate::flaggedColor().rgb());
+    QVERIFY(shades[0] != shades[9]);
+}
+
+void HistoryWindowTest::filterByName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<qint64>>("records");
+
+    QTest::newRow("start of a name") << QStringLiteral("prem") << QList<qint64>{11, 2};
+    QTest::newRow("other case") << QStringLiteral("REGULAR 1") << QList<qint64>{10, 9, 1};
+    QTest::newRow("inside a name") << QStringLiteral("grade") << QList<qint64>{12, 3};
+    QTest::newRow("non-ASCII letters") << QStringLiteral("ölmü") << QList<qint64>{7};
+    QTest::newRow("a space") << QStringLiteral(" ") << QList<qint64>{10, 9, 8, 7, 6, 5, 1};
+    QTest::newRow("a quote") << QStringLiteral("\"9") << QList<qint64>{6};
+    QTest::newRow("no such tank") << QStringLiteral("kerosene") << QList<qint64>{};
+}
+
+void HistoryWindowTest::filterByName() {
+    QFETCH(QString, typed);
+    QFETCH(QList<qint64>, records);
+
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    window.show();
+    QLineEdit* filter = window.findChild<QLineEdit*>(QStringLiteral("filter"));
+    Type(filter, typed);
+    QTRY_COMPARE(window.model().rowCount(), int(records.size()));
+    QCOMPARE(ShownRecords(window.model()), records);
+    QVERIFY2(Summary(window).contains(QStringLiteral("%1 shown").arg(records.size())),
+             qPrintable(Summary(window)));
+
+    filter->clear();
+    QTRY_COMPARE(window.model().rowCount(), 13);
+    QCOMPARE(ShownRecords(window.model()).front(), qint64(13));
+}
+
+void HistoryWindowTest::summaryOfTheFile() {
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    QCOMPARE(Summary(window),
+             QStringLiteral("13 records in 4 saves; 1 damaged (tinted, see Check); the last 30 "
+                            "bytes are not a whole record and are not shown"));
+    QVERIFY(window.windowTitle().endsWith(SmallLog()));
+}
+
+void HistoryWindowTest::unreadableLog() {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("log.dat"));
+    RecordingPrinter printer;
+    HistoryWindow window(missing, printer);
+    QCOMPARE(window.model().rowCount(), 0);
+    QCOMPARE(Summary(window),
+             QStringLiteral("Cannot read %1: No such file or directory").arg(missing));
+}
+
+void HistoryWindowTest::fileChangedWhileShown_data() {
+    QTest::addColumn<qint64>("newSize");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<qint64>("newestRecord");
+
+    QTest::newRow("cut back to two saves")
+        << qint64(8 * LogRecordSize) << QStringLiteral("8 records in 2 saves") << qint64(8);
+    QTest::newRow("cut back inside a record")
+        << qint64(3 * LogRecordSize + 5)
+        << QStringLiteral("3 records in 1 saves; the last 5 bytes are not a whole record and are "
+                          "not shown")
+        << qint64(3);
+    QTest::newRow("emptied") << qint64(0) << QStringLiteral("0 records in 0 saves") << qint64(0);
+    QTest::newRow("grown by one record")
+        << qint64(14 * LogRecordSize)
+        << QStringLiteral("14 records in 5 saves; 1 damaged (tinted, see Check)") << qint64(14);
+}
+
+// The calculator cuts log.dat back after a failed save and appends at every exit; the window
+// notices on its next read and shows the file as it now is.
+void HistoryWindowTest::fileChangedWhileShown() {
+    QFETCH(qint64, newSize);
+    QFETCH(QString, summary);
+    QFETCH(qint64, newestRecord);
+
+    QTemporaryDir folder;
+    const QString path =
+        WriteFile(folder.path(), QStringLiteral("log.dat"), Fixture(QStringLiteral("small.dat")));
+    RecordingPrinter printer;
+    HistoryWindow window(path, printer);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Growing completes the torn record at the end with zero bytes, which read as numbers.
+    QVERIFY(QFile::resize(path, newSize));
+
+    QTableView* table = window.findChild<QTableView*>(QStringLiteral("table"));
+    table->viewport()->update();
+    QTRY_COMPARE(Summary(window), summary);
+    const QList<qint64> records = ShownRecords(window.model());
+    QCOMPARE(records.value(0), newestRecord);
+    QCOMPARE(records.size(), newestRecord);
+}
+
+void HistoryWindowTest::printedLines() {
+    QTemporaryDir folder;
+    const QDateTime morning = At(2024, 3, 4, 7, 15, 2);
+    const QByteArray log =
+        Bytes({Record("Regular 1", morning, {9, 200, 800, 5, 4, 0}),
+               Record("Premium", morning.addSecs(1), {1, 800, 200, 5, 1, 0}),
+               Record("Mid-grade", morning.addDays(1), {-3, 12.5f, 7.25f, 1, 1, 0.125f})}) +
+        QByteArray(LogRecordSize, '\xFF');
+    RecordingPrinter printer;
+    HistoryWindow window(WriteFile(folder.path(), QStringLiteral("log.dat"), log), printer);
+    window.print();
+
+    QCOMPARE(printer.documents, 1);
+    const QStringList expected{
+        QStringLiteral("Delivery history of %1").arg(folder.filePath(QStringLiteral("log.dat"))),
+        "",
+        "Tank                   Gallons   Gallons    % MTBE      %      % Label   Refill",
+        "                     remaining delivered delivered before  after       estimate",
+        "",
+        "Saved (no readable date)",
+        QString(20, u'ÿ'),
+        "    damaged: date not plausible; numbers not finite",
+        "",
+        "Saved 3/5/24 7:15 AM",
+        "Mid-grade                 7.25      12.5      0.13   1.00   1.00 YES         -3",
+        "",
+        "Saved 3/4/24 7:15 AM",
+        "Premium                    200       800      0.00   5.00   1.00 YES          1",
+        "Regular 1                  800       200      0.00   5.00   4.00 YES          9",
+    };
+    QCOMPARE(printer.lines, expected);
+}
+
+void HistoryWindowTest::printFailureTold() {
+    RecordingPrinter printer;
+    printer.failAt = 0;
+    HistoryWindow window(SmallLog(), printer);
+    MessageBoxCatcher catcher;
+    window.print();
+    QCOMPARE(catcher.text, QStringLiteral("The delivery history was not printed: no printer is "
+                                          "available.\nCheck the printer, then press \"Print\" "
+                                          "again."));
+    QCOMPARE(printer.documents, 0);
+}
+
+void HistoryWindowTest::exportCsvOfShownRows() {
+    QTemporaryDir folder;
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    const QString all = folder.filePath(QStringLiteral("all.csv"));
+    QVERIFY(window.exportCsv(all));
+    QFile written(all);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), Fixture(QStringLiteral("small.csv")));
+    QCOMPARE(Summary(window), QStringLiteral("13 rows written to %1").arg(all));
+
+    window.model().setNameFilter(QStringLiteral("mid"));
+    const QString some = folder.filePath(QStringLiteral("mid.csv"));
+    QVERIFY(window.exportCsv(some));
+    QFile filtered(some);
+    QVERIFY(filtered.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = filtered.readAll().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[1].contains(",Mid-grade,") && lines[2].contains(",Mid-grade,"));
+}
+
+void HistoryWindowTest::exportFailureTold() {
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("no such folder/history.csv"));
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    MessageBoxCatcher catcher;
+    QVERIFY(!window.exportCsv(target));
+    QVERIFY2(
+        catcher.text.startsWith(QStringLiteral("The CSV file %1 was not written: ").arg(target)),
+        qPrintable(catcher.text));
+    QVERIFY(!QFile::exists(target));
+}
+
+QTEST_MAIN(HistoryWindowTest)
+#include "tst_historywindow.moc"
