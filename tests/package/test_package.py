@@ -4,6 +4,7 @@ dpkg-deb, its files where the desktop looks for them, its metadata accepted by t
 validators, and the unpacked program run in a real X server from its menu entry."""
 import configparser
 import os
+import re
 import shlex
 import struct
 import subprocess
@@ -100,7 +101,7 @@ class PackageTest(unittest.TestCase):
                 checked = run("desktop-file-validate", str(path))
                 self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
                 self.assertEqual(checked.stdout.strip(), "", "no warnings either")
-                entry = desktop_entry(path)
+                entry = self.menu_entry(program)
                 self.assertEqual(shlex.split(entry["Exec"]), ["mtbe-launch", program])
                 self.assertTrue((self.usr / "bin" / entry["TryExec"]).is_file())
                 for size in ICON_SIZES:
@@ -152,28 +153,38 @@ class PackageTest(unittest.TestCase):
                 return found.stdout.split(":")[0]
         return None
 
-    def start_and_exit(self, command, cwd, env):
-        """Starts the program, moves on with "Go" and leaves through "Exit Program"."""
-        with XSession() as session:
-            program = subprocess.Popen(command, cwd=cwd, env=dict(session.env, **env),
-                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            try:
-                session.click(session.settled_window("splash"), *GO)
-                session.click(session.settled_window("MTBE Calculation Form"), *EXIT_PROGRAM)
-                status = program.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                status = 'still running 20 s after "Exit Program"'
-            finally:
-                if program.poll() is None:
-                    program.kill()
-                output = program.communicate()[0].decode(errors="replace")
+    def run_window(self, session, command, cwd, env, steps):
+        """Starts a program, runs steps(session) on its windows and waits for its end."""
+        program = subprocess.Popen(command, cwd=cwd, env=dict(session.env, **env),
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        try:
+            steps(session)
+            status = program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            status = "still running 20 s after the last step"
+        finally:
+            if program.poll() is None:
+                program.kill()
+            output = program.communicate()[0].decode(errors="replace")
         self.assertEqual(status, 0, output)
+
+    def start_and_exit(self, session, command, cwd, env):
+        """Starts the calculator, moves on with "Go" and leaves through "Exit Program"."""
+        def steps(session):
+            splash = session.settled_window("splash")
+            self.assertEqual(session.window_class(splash)[1],
+                             self.menu_entry("mtbe-calculator")["StartupWMClass"],
+                             "the desktop finds the menu entry of the window by its class")
+            session.click(splash, *GO)
+            session.click(session.settled_window("MTBE Calculation Form"), *EXIT_PROGRAM)
+        self.run_window(session, command, cwd, env, steps)
 
     def test_program_keeps_its_files_in_its_working_directory(self):
         with tempfile.TemporaryDirectory(prefix="mtbe-workdir-") as workdir:
             folder = Path(workdir)
             (folder / "previous.txt").write_bytes(WORKED_EXAMPLE)
-            self.start_and_exit([str(self.usr / "bin/mtbe-calculator")], folder, {})
+            with XSession() as session:
+                self.start_and_exit(session, [str(self.usr / "bin/mtbe-calculator")], folder, {})
             self.assertEqual((folder / "previous.txt").read_bytes(), WORKED_EXAMPLE)
             log = (folder / "log.dat").read_bytes()
             self.assertEqual(len(log), 4 * RECORD_SIZE)
@@ -181,20 +192,35 @@ class PackageTest(unittest.TestCase):
             for index, (name, refills) in enumerate(expected):
                 self.assertEqual(record_fields(log, index), (name.ljust(20), refills))
 
-    def test_menu_entry_starts_the_program_in_the_data_folder(self):
-        entry = desktop_entry(self.usr / f"share/applications/{APP_ID}.desktop")
-        with tempfile.TemporaryDirectory(prefix="mtbe-menu-") as scratch:
+    def menu_entry(self, program):
+        return desktop_entry(self.usr / f"share/applications/{DESKTOP_ENTRIES[program]}.desktop")
+
+    def menu_command(self, program):
+        return shlex.split(self.menu_entry(program)["Exec"])
+
+    def test_menu_entries_start_the_programs_in_the_data_folder(self):
+        with tempfile.TemporaryDirectory(prefix="mtbe-menu-") as scratch, XSession() as session:
             scratch = Path(scratch)
             (scratch / "home").mkdir()
             (scratch / "start").mkdir()
             env = {"HOME": str(scratch / "home"), "XDG_DATA_HOME": str(scratch / "data"),
                    "PATH": f"{self.usr / 'bin'}:{os.environ['PATH']}"}
-            self.start_and_exit(shlex.split(entry["Exec"]), scratch / "start", env)
+            self.start_and_exit(session, self.menu_command("mtbe-calculator"), scratch / "start",
+                                env)
             folder = scratch / "data/mtbe-calculator"
             self.assertEqual((folder / "previous.txt").read_bytes(), BLANK_FIRST_RUN)
             self.assertEqual((folder / "log.dat").stat().st_size, 4 * RECORD_SIZE)
             self.assertEqual(sorted(p.name for p in folder.iterdir()), ["log.dat", "previous.txt"])
             self.assertEqual(list((scratch / "start").iterdir()), [])
+            if "mtbe-history" in PROGRAMS:
+                def open_and_close(session):
+                    # The history names the log it shows in its title.
+                    window = session.window_matching(re.escape(str(folder / "log.dat")) + "$")
+                    self.assertEqual(session.window_class(window)[1],
+                                     self.menu_entry("mtbe-history")["StartupWMClass"])
+                    session.close(window)
+                self.run_window(session, self.menu_command("mtbe-history"), scratch / "start",
+                                env, open_and_close)
 
 
 if __name__ == "__main__":

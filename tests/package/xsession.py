@@ -28,6 +28,7 @@ class XSession:
         with os.fdopen(read_end) as display:
             self.env["DISPLAY"] = ":" + display.readline().strip()
         self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                               stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL))
         self.wait_for(lambda: "window id" in self.run("xprop", "-root",
                                                      "_NET_SUPPORTING_WM_CHECK"),
@@ -60,11 +61,22 @@ class XSession:
 
     def visible_window(self, title):
         """The id of the one visible window whose title is exactly title."""
+        return self.window_matching("^" + re.escape(title) + "$")
+
+    def window_matching(self, pattern):
+        """The id of the one visible window whose title matches the regular expression."""
         def found():
-            ids = self.run("xdotool", "search", "--onlyvisible", "--name",
-                           "^" + re.escape(title) + "$").split()
+            ids = self.run("xdotool", "search", "--onlyvisible", "--name", pattern).split()
             return ids[0] if len(ids) == 1 else None
-        return self.wait_for(found, f'the window "{title}"')
+        return self.wait_for(found, f'a window whose title matches "{pattern}"')
+
+    def window_class(self, window):
+        """The WM_CLASS pair of a window: (instance name, class name)."""
+        return tuple(re.findall(r'"([^"]*)"', self.run("xprop", "-id", window, "WM_CLASS")))
+
+    def close(self, window):
+        """Asks the window to close, as its title bar's close button does."""
+        self.run("wmctrl", "-i", "-c", window)
 
     def settled_window(self, title):
         """The visible window of that title once the window manager has placed it: clicks
