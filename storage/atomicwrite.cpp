@@ -30,12 +30,14 @@ fileops::Failure WriteSyncCommit(QSaveFile& file, const QByteArray& bytes) {
     return fileops::Commit(file);
 }
 
-void WriteBack(const QString& path, const QByteArray& former) {
+fileops::Failure WriteBack(const QString& path, const QByteArray& former) {
     QFile file(path);
-    if (fileops::Open(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return;
-    if (!fileops::Write(file, former))
-        fileops::SyncData(file);
+    if (auto failure =
+            fileops::Open(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return failure;
+    if (auto failure = fileops::Write(file, former))
+        return failure;
+    return fileops::SyncData(file);
 }
 
 } // namespace
@@ -55,7 +57,9 @@ fileops::Failure ReplaceFile(const QString& path, const QByteArray& bytes) {
         file.cancelWriting();
         if (inPlace) {
             file.commit(); // only closes the handle: writing was cancelled
-            WriteBack(path, former);
+            if (auto lost = WriteBack(path, former))
+                *failure +=
+                    QStringLiteral("; its former content could not be written back: ") + *lost;
         }
     }
     return failure;

@@ -1,6 +1,7 @@
 #include "faultpoint.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <cerrno>
 #include <csignal>
@@ -30,16 +31,19 @@ int ErrorFromName(const QByteArray& name) {
 
 Armed FromEnvironment() {
     const QByteArray spec = qgetenv("MTBE_FAULT_AT");
-    const qsizetype colon = spec.indexOf(':');
-    if (colon < 0)
+    if (spec.isEmpty())
         return {};
-    bool ok = false;
-    const int operation = spec.left(colon).toInt(&ok);
-    const int error = ErrorFromName(spec.mid(colon + 1));
-    if (!ok || operation < 1 || error == 0)
-        qFatal("MTBE_FAULT_AT must be N:ENOSPC, N:EIO, N:EACCES or N:kill, not \"%s\"",
+    const QList<QByteArray> parts = spec.split(':');
+    bool operationOk = false;
+    bool timesOk = parts.size() == 2;
+    const int operation = parts.value(0).toInt(&operationOk);
+    const int error = ErrorFromName(parts.value(1));
+    const int times = parts.size() == 3 ? parts[2].toInt(&timesOk) : 1;
+    if (!operationOk || operation < 1 || error == 0 || !timesOk || times < 1 || parts.size() > 3)
+        qFatal("MTBE_FAULT_AT must be N:ENOSPC, N:EIO, N:EACCES or N:kill, optionally followed "
+               "by :TIMES, not \"%s\"",
                spec.constData());
-    return {operation, error, 1, 0};
+    return {operation, error, times, 0};
 }
 
 Armed& State() {

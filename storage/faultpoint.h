@@ -6,7 +6,8 @@
 // inconsistent.
 //
 // Arming from outside a test (crash-consistency scripts): set MTBE_FAULT_AT before the
-// process starts, as "N:ENOSPC", "N:EIO", "N:EACCES" or "N:kill" (N counts from 1). The
+// process starts, as "N:ENOSPC", "N:EIO", "N:EACCES" or "N:kill" (N counts from 1), and
+// for an error optionally ":TIMES" to fail that many operations in a row from N. The
 // variable is read only by the test library.
 
 namespace mtbe {

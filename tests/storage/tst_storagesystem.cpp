@@ -200,7 +200,7 @@ class StorageSystemTest : public QObject {
         const QString probe = PrepareProbe(place);
         const QString data = PrepareData(place, folderMode, carryOverMode, logMode);
         const Run run = Execute("setpriv", AsNobody(probe, data));
-        if (run.exitCode < 0 || run.errors.contains("setpriv:"))
+        if (!RanAsNobody(run))
             QSKIP(qPrintable("cannot run as an unprivileged user here: " + run.errors));
 
         QCOMPARE(run.output, QString(output).replace("FOLDER", data));
@@ -227,10 +227,8 @@ class StorageSystemTest : public QObject {
         for (int operation = 1;; ++operation) {
             QVERIFY2(operation < 100, "the save never succeeded");
             const QString data = PrepareData(place, 0555, 0666, 0666, operation);
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert("MTBE_FAULT_AT", QString::number(operation) + ":ENOSPC");
-            const Run run = Execute("setpriv", AsNobody(probe, data), environment);
-            if (run.exitCode < 0 || run.errors.contains("setpriv:"))
+            const Run run = RunInPlace(probe, data, QString::number(operation) + ":ENOSPC");
+            if (!RanAsNobody(run))
                 QSKIP(qPrintable("cannot run as an unprivileged user here: " + run.errors));
             if (run.exitCode == 0)
                 break;
@@ -241,6 +239,32 @@ class StorageSystemTest : public QObject {
             failedFiles << QFileInfo(run.output.section('\t', 1, 1)).fileName();
         }
         QVERIFY2(failedFiles.count("previous.txt") >= 3, qPrintable(failedFiles.join(' ')));
+    }
+
+    void inPlaceRewriteThatCannotBeUndoneIsReported() {
+        ScratchFolder place;
+        if (!IsRoot())
+            QSKIP("setting up files for another user needs root");
+        const QString probe = PrepareProbe(place);
+        // The first step that fails on previous.txt opens it; the next one writes it.
+        int openStep = 1;
+        for (;; ++openStep) {
+            QVERIFY2(openStep < 100, "no step of the save opens previous.txt");
+            const QString data = PrepareData(place, 0555, 0666, 0666, openStep);
+            const Run run = RunInPlace(probe, data, QString::number(openStep) + ":EIO");
+            if (!RanAsNobody(run))
+                QSKIP(qPrintable("cannot run as an unprivileged user here: " + run.errors));
+            if (run.output.contains(QDir(data).filePath("previous.txt") + '\t'))
+                break;
+        }
+        // The write fails and so does opening the file again to write the former bytes back.
+        const QString data = PrepareData(place, 0555, 0666, 0666, 1000);
+        const Run run = RunInPlace(probe, data, QString::number(openStep + 1) + ":EIO:2");
+        QCOMPARE(
+            run.output,
+            "loaded\nfailed\t" + QDir(data).filePath("previous.txt") + '\t' + qt_error_string(EIO) +
+                "; its former content could not be written back: " + qt_error_string(EIO) + '\n');
+        QCOMPARE(ReadFile(QDir(data).filePath("log.dat")), Pattern(208));
     }
 
     // The order that makes a power cut harmless: every record synced before the new
@@ -307,6 +331,17 @@ class StorageSystemTest : public QObject {
     }
 
   private:
+    // The probe as nobody in `data`, with the fault hook armed by `faultAt`.
+    static Run RunInPlace(const QString& probe, const QString& data, const QString& faultAt) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("MTBE_FAULT_AT", faultAt);
+        return Execute("setpriv", AsNobody(probe, data), environment);
+    }
+
+    static bool RanAsNobody(const Run& run) {
+        return run.exitCode >= 0 && !run.errors.contains("setpriv:");
+    }
+
     static std::optional<QByteArray> ReadFile(const QString& path) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
