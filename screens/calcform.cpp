@@ -142,8 +142,9 @@ void calcform::createGrid() {
             box->setMaxLength(std::numeric_limits<int>::max());
             box->setAccessibleName(TankPrefix(i) + QLatin1String(design.accessibleName));
             box->setAccessibleDescription(QLatin1String(Description(design.kind)));
-            if (design.row != &calcform::text7)
-                box->setFont(BoxFont());
+            // The label row shows the screen font; set it, not inherited, because replacing
+            // one style sheet by another drops an inherited font.
+            box->setFont(design.row == &calcform::text7 ? ScreenFont() : BoxFont());
             if (design.kind == RowKind::Result) {
                 box->setEnabled(false);
                 // Results stay as readable as typed text although the box is disabled.

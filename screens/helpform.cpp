@@ -41,6 +41,9 @@ helpform::helpform() : ScreenWindow(QStringLiteral("Help"), 6690, 5100) {
         QStringLiteral("Prints the instructions file on the default printer."));
 
     for (QPushButton* button : {Command1, Command3}) {
+        // The buttons set no font: Windows' default dialog face, so "Print Instructions"
+        // fits its box (the desktop's default sans face is wider).
+        button->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25, FontStyle::Regular));
         button->setAutoDefault(false);
         button->setAccessibleName(button->text());
     }

@@ -80,6 +80,9 @@ splash::splash() : ScreenWindow(QStringLiteral("splash"), 7335, 5145) {
     Command2->setAccessibleDescription(QStringLiteral("Opens the calculation screen."));
 
     for (QPushButton* button : {Command1, Command2}) {
+        // The buttons set no font: Windows' default dialog face, so "Print Instructions"
+        // fits its box (the desktop's default sans face is wider).
+        button->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25, FontStyle::Regular));
         button->setAutoDefault(false);
         button->setAccessibleName(button->text());
     }

@@ -4,8 +4,8 @@
 # "Exit Program"; then check both files byte for byte.
 # Usage: exit-after-calculate.sh PROGRAM FIXTURES
 set -euo pipefail
-program=$1
-fixtures=$2
+program=$(realpath "$1")
+fixtures=$(realpath "$2")
 source "$(dirname "$0")/xsession.sh"
 x_start
 

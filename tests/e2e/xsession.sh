@@ -37,9 +37,12 @@ x_start() {
     done
 }
 
-# Prints the id of the visible window whose title is exactly $1.
+# Prints the id of the visible window whose title is exactly $1; fails after 20 s without.
 x_window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+    local id
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
+    [ -n "$id" ] || { echo "no visible window \"$1\"" >&2; return 1; }
+    echo "$id"
 }
 
 # Clicks at a point given in pixels from the top-left of window $1's inner area.

@@ -36,6 +36,8 @@ class CalcFormTest : public QObject {
     void firstShowState();
     void geometry_data();
     void geometry();
+    void fonts_data();
+    void fonts();
     void longestTextsFitTheirBoxes_data();
     void longestTextsFitTheirBoxes();
 
@@ -137,6 +139,44 @@ void CalcFormTest::geometry() {
     QFETCH(QString, control);
     QFETCH(QRect, pixels);
     QCOMPARE(Child<QWidget>(form_.get(), control)->geometry(), pixels);
+}
+
+void CalcFormTest::fonts_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::newRow("name box") << "Text0(1)"
+                              << "Liberation Sans" << 8.25;
+    QTest::newRow("result box") << "Text5(2)"
+                                << "Liberation Sans" << 8.25;
+    QTest::newRow("first label row, white before its colour") << "text7(0)"
+                                                              << "Liberation Sans" << 18.0;
+    QTest::newRow("label row") << "text7(3)"
+                               << "Liberation Sans" << 18.0;
+    QTest::newRow("title") << "Label9"
+                           << "Liberation Sans" << 18.0;
+    QTest::newRow("line label") << "Label4"
+                                << "Liberation Serif" << 9.75;
+    QTest::newRow("button") << "Command1"
+                            << "Liberation Sans" << 8.25;
+    QTest::newRow("time stamp") << "Text8"
+                                << "Liberation Serif" << 9.75;
+}
+
+void CalcFormTest::fonts() {
+    QFETCH(QString, control);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    // Read back after the label rows took their colours: a style sheet set over another
+    // one can replace the font a box inherited.
+    form_->setLabelRowColor(0, LightYellow);
+    form_->setLabelRowColor(3, LightGreen);
+    QWidget* widget = Child<QWidget>(form_.get(), control);
+    widget->grab();
+    const QFontInfo shown(widget->font());
+    QCOMPARE(shown.family(), family);
+    QCOMPARE(shown.pointSizeF(), points);
+    QVERIFY(shown.bold());
 }
 
 void CalcFormTest::longestTextsFitTheirBoxes_data() {

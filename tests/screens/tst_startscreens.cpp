@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -27,6 +29,7 @@ class StartScreensTest : public QObject {
     void tabOrderAndFirstFocus();
     void geometry_data();
     void geometry();
+    void buttonCaptionsFit();
     void startScreenTexts();
     void emblemIsAnEightBitPaletteBitmap();
     void emblemIsDrawnUnscaledFromTheTopLeft();
@@ -102,6 +105,25 @@ void StartScreensTest::geometry() {
     window->showScreen();
     QVERIFY(window->windowState() & Qt::WindowMaximized);
     QCOMPARE(Child<QWidget>(window.get(), control)->geometry(), pixels);
+}
+
+void StartScreensTest::buttonCaptionsFit() {
+    splash start;
+    helpform help;
+    for (QPushButton* button : {start.Command1, start.Command2, help.Command1, help.Command3}) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int needed = button->fontMetrics().horizontalAdvance(button->text());
+        QVERIFY2(needed <= room.width(), qPrintable(QStringLiteral("%1: %2 px in %3 px")
+                                                        .arg(button->text())
+                                                        .arg(needed)
+                                                        .arg(room.width())));
+        QVERIFY2(button->fontMetrics().height() <= button->height() - 2,
+                 qPrintable(button->text()));
+    }
 }
 
 void StartScreensTest::startScreenTexts() {
