@@ -2,8 +2,9 @@
 """The three screens at twice the pixel density (QT_SCALE_FACTOR=2 on a display of twice the
 size) against the same screens at 1:1: the layout stays the same in device-independent
 pixels, every control is drawn at twice its position and size, and captions are rendered at
-the full resolution instead of being enlarged. Positions come from the accessibility bus,
-what is drawn from screenshots of the real program; the screenshots are kept for a look."""
+the full resolution instead of being enlarged. Positions and names come from the
+accessibility bus, as a screen reader gets them; what is drawn comes from screenshots of the
+real program, which are kept for a look."""
 import json
 import os
 import subprocess
@@ -160,6 +161,18 @@ class HighDpiTest(unittest.TestCase):
             with self.subTest(caption=control["name"]):
                 share = sharp_share(image, box, image.pixel(box[0] - 1, box[1] - 1))
                 self.assertGreater(share, 0.25)
+
+    def test_screen_readers_hear_a_name_for_every_control(self):
+        for title, _ in ROUTE:
+            controls, _, _ = self.screens[1][title]
+            for control in controls:
+                if control["role"] in ("push button", "text"):
+                    with self.subTest(screen=title, rect=control["rect"]):
+                        self.assertNotEqual(control["name"].strip(), "")
+        # Line 3 of the second column, at its design place of 4128, 2400 twips.
+        (box,) = [c for c in self.screens[1]["MTBE Calculation Form"][0]
+                  if c["rect"] == [275, 160, 81, 20]]
+        self.assertEqual(box["name"], "Tank 2, Line 3: Gallons of gasoline delivered")
 
     def test_program_leaves_through_exit_program_at_both_scales(self):
         self.assertEqual(self.exit_status, {scale: 0 for scale in SCALES})
