@@ -26,6 +26,7 @@ fail() {
 start=$(x_window splash) || fail "no start screen"
 x_click "$start" 468 360 # "Go"
 calc=$(x_window "MTBE Calculation Form") || fail "no calculation screen"
+x_wait_active "$calc" || fail "the calculation screen has no focus"
 
 # The focus starts in Line 1 of tank 1; Tab runs along each line across the four tanks.
 typeline() {

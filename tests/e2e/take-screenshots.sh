@@ -33,6 +33,7 @@ help=$(x_window Help)
 shoot "$help" 620x440 helpform
 x_click "$help" 200 416 # "Continue"
 calc=$(x_window "MTBE Calculation Form")
+x_wait_active "$calc"
 xdotool key --delay 30 Tab Tab Tab Tab ctrl+a
 xdotool type --delay 30 800
 typeline 200

@@ -45,6 +45,15 @@ x_window() {
     echo "$id"
 }
 
+# Waits until window $1 has the keyboard focus, so typed keys reach it.
+x_wait_active() {
+    local tries=0
+    until [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; do
+        ((++tries < 200)) || { echo "window $1 never took the focus" >&2; return 1; }
+        sleep 0.05
+    done
+}
+
 # Clicks at a point given in pixels from the top-left of window $1's inner area.
 x_click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
