@@ -1,28 +1,14 @@
 #include "carryover.h"
+#include "testdata.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <bit>
 
 using namespace mtbe;
+using namespace testdata;
 
 namespace {
-
-QByteArray Fixture(const char* name) {
-    QFile file(QStringLiteral(MTBE_FIXTURES "/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
-
-tankset WorkedExample() {
-    tankset tanks;
-    tanks.tankname = {"Regular 1", "Premium", "Mid-grade", ""};
-    tanks.afterpct = {0, 1, 1, 0};
-    tanks.refills = {0, 1, -3, 0};
-    return tanks;
-}
 
 tankset OneNamed(const std::string& name) {
     tankset tanks;

@@ -1,20 +1,14 @@
 #include "deliverylog.h"
+#include "testdata.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <bit>
 
 using namespace mtbe;
+using namespace testdata;
 
 namespace {
-
-QByteArray Fixture(const char* name) {
-    QFile file(QStringLiteral(MTBE_FIXTURES "/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
 
 logrecord Premium() {
     return {2.5, LogName("Premium"), 1, 800, 200, 5, 1, 0};

@@ -3,6 +3,7 @@
 #include "faultpoint.h"
 #include "scratchfolder.h"
 #include "tankfiles.h"
+#include "testdata.h"
 
 #include <QProcess>
 #include <QTest>
@@ -10,18 +11,9 @@
 #include <cerrno>
 
 using namespace mtbe;
+using namespace testdata;
 
 namespace {
-
-const QByteArray HealthyFile("\"A\",\"1.00\",1\r\n\"B\",\"2.00\",2\r\n\"C\",\"3.00\",3\r\n"
-                             "\"D\",\"4.00\",4\r\n");
-
-QByteArray Pattern(qint64 length) {
-    QByteArray bytes(length, '\0');
-    for (qint64 i = 0; i < length; ++i)
-        bytes[i] = char('a' + i % 26);
-    return bytes;
-}
 
 // What a folder holds before the save: no value for a file that is not there.
 struct Start {

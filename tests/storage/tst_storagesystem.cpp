@@ -6,6 +6,7 @@
 #include "deliverylog.h"
 #include "scratchfolder.h"
 #include "tankfiles.h"
+#include "testdata.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,19 +18,11 @@
 #include <unistd.h>
 
 using namespace mtbe;
+using namespace testdata;
 
 namespace {
 
-const QByteArray HealthyFile("\"A\",\"1.00\",1\r\n\"B\",\"2.00\",2\r\n\"C\",\"3.00\",3\r\n"
-                             "\"D\",\"4.00\",4\r\n");
 const QString Nobody = QStringLiteral("65534");
-
-QByteArray Pattern(qint64 length) {
-    QByteArray bytes(length, '\0');
-    for (qint64 i = 0; i < length; ++i)
-        bytes[i] = char('a' + i % 26);
-    return bytes;
-}
 
 struct Run {
     int exitCode = -1;

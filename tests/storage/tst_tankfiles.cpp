@@ -2,21 +2,16 @@
 #include "deliverylog.h"
 #include "scratchfolder.h"
 #include "tankfiles.h"
+#include "testdata.h"
 
 #include <QTest>
 
 #include <bit>
 
 using namespace mtbe;
+using namespace testdata;
 
 namespace {
-
-QByteArray Fixture(const char* name) {
-    QFile file(QStringLiteral(MTBE_FIXTURES "/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
 
 quint32 Bits(float value) {
     return std::bit_cast<quint32>(value);
@@ -40,27 +35,9 @@ QStringList List(const std::array<QString, TankCount>& texts) {
     return {texts.begin(), texts.end()};
 }
 
-tankset WorkedExample() {
-    tankset tanks;
-    tanks.tankname = {"Regular 1", "Premium", "Mid-grade", ""};
-    tanks.afterpct = {0, 1, 1, 0};
-    tanks.refills = {0, 1, -3, 0};
-    return tanks;
-}
-
 logrecord RecordAt(const QByteArray& log, qint64 offset) {
     return DecodeLogRecord(QByteArrayView(log).sliced(offset, LogRecordSize));
 }
-
-QByteArray Pattern(qint64 length) {
-    QByteArray bytes(length, '\0');
-    for (qint64 i = 0; i < length; ++i)
-        bytes[i] = char('a' + i % 26);
-    return bytes;
-}
-
-const QByteArray HealthyFile("\"A\",\"1.00\",1\r\n\"B\",\"2.00\",2\r\n\"C\",\"3.00\",3\r\n"
-                             "\"D\",\"4.00\",4\r\n");
 
 } // namespace
 
