@@ -20,8 +20,7 @@ class XSession:
         self._display = display.Display(self.name)
         self._root = self._display.screen().root
         self._atoms = {name: self._display.intern_atom(name) for name in (
-            "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING", "WM_PROTOCOLS",
-            "WM_DELETE_WINDOW")}
+            "_NET_WM_NAME", "UTF8_STRING", "WM_PROTOCOLS", "WM_DELETE_WINDOW")}
         self._window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                                 stdout=subprocess.DEVNULL,
                                                 stderr=subprocess.DEVNULL)
@@ -50,12 +49,30 @@ class XSession:
         return server
 
     def _wait_for_window_manager(self, timeout_s=10):
+        """Waits until openbox frames a newly mapped window. Its check property comes up before
+        it manages windows, and a window mapped in between is never shown."""
         deadline = time.monotonic() + timeout_s
-        check = self._atoms["_NET_SUPPORTING_WM_CHECK"]
-        while self._root.get_full_property(check, X.AnyPropertyType) is None:
-            if time.monotonic() > deadline:
-                raise RuntimeError("openbox did not come up")
-            time.sleep(0.01)
+        probe = self._root.create_window(0, 0, 1, 1, 0, X.CopyFromParent,
+                                         event_mask=X.StructureNotifyMask)
+        try:
+            while not self._framed(probe):
+                if time.monotonic() > deadline:
+                    raise RuntimeError("openbox did not come up")
+        finally:
+            probe.destroy()
+            self._display.sync()
+
+    def _framed(self, probe, wait_s=0.2):
+        probe.unmap()
+        probe.map()
+        self._display.sync()
+        deadline = time.monotonic() + wait_s
+        while True:
+            event, _ = self._next_event(deadline)
+            if event is None:
+                return False
+            if event.type == X.ReparentNotify and event.window == probe:
+                return True
 
     def close(self):
         self._display.close()
