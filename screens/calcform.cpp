@@ -194,7 +194,9 @@ void calcform::createLabels() {
         label->setObjectName(QLatin1String(design.objectName));
         label->setGeometry(TwipsRect(design.left, design.top, design.width, design.height));
         label->setFont(LabelFont());
-        label->setWordWrap(true);
+        // Only a caption longer than its label wraps. Qt's wrapping measures in fractions of
+        // a pixel and would break "Line 1: Tank ID or Name", which fills its 139 pixels.
+        label->setWordWrap(label->fontMetrics().horizontalAdvance(label->text()) > label->width());
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (design.white)
             Paint(label, White);

@@ -38,6 +38,7 @@ class CalcFormTest : public QObject {
     void geometry();
     void fonts_data();
     void fonts();
+    void captionFillingItsLabelStaysOnOneLine();
     void longestTextsFitTheirBoxes_data();
     void longestTextsFitTheirBoxes();
 
@@ -177,6 +178,19 @@ void CalcFormTest::fonts() {
     QCOMPARE(shown.family(), family);
     QCOMPARE(shown.pointSizeF(), points);
     QVERIFY(shown.bold());
+}
+
+void CalcFormTest::captionFillingItsLabelStaysOnOneLine() {
+    // "Line 1: Tank ID or Name" is as wide as its label: "Name" must show at the right end
+    // of the first and only line the label has room for.
+    QWidget* label = Child<QWidget>(form_.get(), QStringLiteral("Label7"));
+    const QImage image = label->grab().toImage();
+    const QColor background = label->palette().color(QPalette::Window);
+    bool inked = false;
+    for (int x = image.width() - 30; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            inked = inked || image.pixelColor(x, y) != background;
+    QVERIFY(inked);
 }
 
 void CalcFormTest::longestTextsFitTheirBoxes_data() {
