@@ -28,6 +28,7 @@ namespace {
 // Above this many rows "Print" asks first: a whole log can run to thousands of pages.
 constexpr qint64 RowsPrintedWithoutAsking = 2000;
 constexpr int FilterDelayMs = 250;
+constexpr int ColumnWidthSampleRows = 64;
 
 QString Count(qint64 value) {
     return QLocale().toString(value);
@@ -70,6 +71,8 @@ HistoryWindow::HistoryWindow(const QString& logFile, Printer& printer, QWidget* 
     table_->verticalHeader()->hide();
     // Fixed row heights: the view never asks a million rows how tall they are.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Column widths from the newest rows only, not from a thousand rows read at every open.
+    table_->verticalHeader()->setResizeContentsPrecision(ColumnWidthSampleRows);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
     setCentralWidget(table_);

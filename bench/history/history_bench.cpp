@@ -1,0 +1,222 @@
+// Measures the history window on generated logs. The parent writes each log once, then starts
+// itself per run as a child that opens the window and times it; the child's peak resident
+// memory comes from wait4(), so every size is measured in a fresh process.
+
+#include "deliverylog.h"
+#include "historytablemodel.h"
+#include "historywindow.h"
+#include "pdfprinter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Four tanks per exit, an exit every eight hours from 2000 on, numbers that vary.
+void WriteLog(const QString& path, qint64 records) {
+    const std::array<std::string, 4> names{mtbe::LogName("Regular 1"), mtbe::LogName("Premium"),
+                                           mtbe::LogName("Mid-grade"), mtbe::LogName("Diesel")};
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray block;
+    for (qint64 i = 0; i < records; ++i) {
+        mtbe::logrecord record;
+        record.savedat = 36526.0 + static_cast<double>(i / 4) / 3.0 + (i % 4) / 86400.0;
+        record.tankname = names[static_cast<std::size_t>(i % 4)];
+        record.refills = static_cast<float>(i % 13);
+        record.gallonsdelivered = static_cast<float>(500 + i % 4000);
+        record.gallonsremaining = static_cast<float>(100 + i % 900);
+        record.beforepct = static_cast<float>(i % 1500) / 100.0f;
+        record.afterpct = static_cast<float>(i % 700) / 100.0f;
+        record.deliveredpct = static_cast<float>(i % 11) / 10.0f;
+        block += mtbe::EncodeLogRecord(record);
+        if (block.size() >= (1 << 20) || i + 1 == records) {
+            if (file.write(block) != block.size())
+                qFatal("cannot write %s", qPrintable(path));
+            block.clear();
+        }
+    }
+}
+
+// The child: from the start of main to the end of the table's first paint, then scrolling
+// and filtering on the shown window. Prints name=value pairs in milliseconds.
+class FirstPaintWatch : public QObject {
+  public:
+    explicit FirstPaintWatch(Clock::time_point start) : start_(start) {}
+    double firstPaint = -1;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && firstPaint < 0) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                firstPaint = MillisecondsSince(start_);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+  private:
+    Clock::time_point start_;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+int Child(int argc, char** argv, Clock::time_point start) {
+    QApplication app(argc, argv);
+    mtbe::PdfPrinter printer(QDir::temp().filePath(QStringLiteral("history-bench.pdf")));
+    const Clock::time_point constructing = Clock::now();
+    mtbe::HistoryWindow window(QString::fromLocal8Bit(argv[2]), printer);
+    const double construction = MillisecondsSince(constructing);
+    auto* table = window.findChild<QTableView*>(QStringLiteral("table"));
+    FirstPaintWatch watch(start);
+    table->viewport()->installEventFilter(&watch);
+    window.resize(1280, 1000);
+    window.show();
+    app.exec();
+
+    const auto timed = [&](auto&& step) {
+        const Clock::time_point begin = Clock::now();
+        step();
+        table->viewport()->repaint();
+        return MillisecondsSince(begin);
+    };
+    const double toEnd = timed([&] { table->scrollToBottom(); });
+    const double toMiddle = timed(
+        [&] { table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2); });
+    std::vector<double> pages;
+    for (int i = 0; i < 50; ++i)
+        pages.push_back(timed([&] {
+            table->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        }));
+    const double filter = timed([&] { window.model().setNameFilter(QStringLiteral("prem")); });
+    const double unfilter = timed([&] { window.model().setNameFilter(QString()); });
+
+    std::printf("first_paint=%.2f open=%.2f to_end=%.2f to_middle=%.2f page=%.3f filter=%.2f "
+                "unfilter=%.2f rows=%d\n",
+                watch.firstPaint, construction, toEnd, toMiddle, Median(pages), filter, unfilter,
+                window.model().rowCount());
+    return 0;
+}
+
+struct ChildRun {
+    std::map<std::string, double> figures;
+    double peakMegabytes = 0;
+};
+
+ChildRun RunChild(const char* self, const QString& log) {
+    const QByteArray path = QFile::encodeName(log);
+    char childFlag[] = "--child";
+    char* arguments[] = {const_cast<char*>(self), childFlag, const_cast<char*>(path.data()),
+                         nullptr};
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        qFatal("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, &actions, nullptr, arguments, environ) != 0)
+        qFatal("cannot start %s", self);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        qFatal("the measuring child failed: %s", output.c_str());
+
+    ChildRun run;
+    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    for (const QString& pair : QString::fromStdString(output).simplified().split(u' ')) {
+        const QStringList parts = pair.split(u'=');
+        if (parts.size() == 2)
+            run.figures[parts[0].toStdString()] = parts[1].toDouble();
+    }
+    return run;
+}
+
+int Parent(int argc, char** argv) {
+    int runs = 5;
+    QString work = QDir::temp().filePath(QStringLiteral("history-bench"));
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--runs")
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--work")
+            work = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QDir().mkpath(work);
+
+    std::printf("| records | file | first paint | open and scan | scroll to end | to middle | "
+                "page down | filter by name | peak memory |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const qint64 records : {qint64(0), qint64(10'000), qint64(100'000), qint64(1'000'000)}) {
+        const QString log = work + QStringLiteral("/log-%1.dat").arg(records);
+        if (QFileInfo(log).size() != records * mtbe::LogRecordSize || !QFile::exists(log))
+            WriteLog(log, records);
+        std::map<std::string, std::vector<double>> figures;
+        std::vector<double> peaks;
+        for (int run = 0; run < runs; ++run) {
+            const ChildRun measured = RunChild(argv[0], log);
+            for (const auto& [name, value] : measured.figures)
+                figures[name].push_back(value);
+            peaks.push_back(measured.peakMegabytes);
+        }
+        const auto median = [&](const char* name) { return Median(figures[name]); };
+        std::printf("| %lld | %.1f MB | %.0f ms | %.1f ms | %.1f ms | %.1f ms | %.2f ms | "
+                    "%.1f ms | %.1f MB |\n",
+                    static_cast<long long>(records),
+                    static_cast<double>(records * mtbe::LogRecordSize) / 1e6, median("first_paint"),
+                    median("open"), median("to_end"), median("to_middle"), median("page"),
+                    median("filter"), Median(peaks));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Clock::time_point start = Clock::now();
+    if (argc == 3 && std::string(argv[1]) == "--child")
+        return Child(argc, argv, start);
+    return Parent(argc, argv);
+}
