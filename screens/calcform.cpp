@@ -34,6 +34,9 @@ struct RowDesign {
     const char* accessibleName;
 };
 
+// The label row's accessible name; a result, once shown, follows it.
+constexpr const char* LabelRowName = "MTBE label required";
+
 const RowDesign GridRows[] = {
     {&calcform::Text0, "Text0", RowKind::Name, 1056, 300, NameAndDeliveryLefts,
      "Line 1: Tank ID or Name"},
@@ -49,7 +52,7 @@ const RowDesign GridRows[] = {
      "Volume % of MTBE in storage tank after delivery"},
     {&calcform::Text6, "Text6", RowKind::Result, 5325, 300, ColumnLefts,
      "Estimated additional refills needed to remove label"},
-    {&calcform::text7, "text7", RowKind::Result, 5805, 552, ColumnLefts, "MTBE label required"},
+    {&calcform::text7, "text7", RowKind::Result, 5805, 552, ColumnLefts, LabelRowName},
 };
 
 // Text4(0) stands 30 twips below the other Line 5 boxes.
@@ -284,7 +287,7 @@ void calcform::numberBoxChange(const std::array<QLineEdit*, TankCount>& row, int
 
 void calcform::labelRowChange(int index) {
     const QString result = text7[index]->text().trimmed();
-    QString name = TankPrefix(index) + QStringLiteral("MTBE label required");
+    QString name = TankPrefix(index) + QLatin1String(LabelRowName);
     if (!result.isEmpty())
         name += QStringLiteral(": ") + result;
     text7[index]->setAccessibleName(name);
@@ -297,6 +300,7 @@ void calcform::Command1_Click() {
                       Text2[i]->text().toStdString(), Text3[i]->text().toStdString(),
                       Text4[i]->text().toStdString()};
     const std::array<ScreenChanges, TankCount> changes = Calculate(columns, tankset_);
+    // In the order of ColumnBox.
     const std::array<BoxRow, 7> rows{&calcform::Text1, &calcform::Text2, &calcform::Text3,
                                      &calcform::Text4, &calcform::Text5, &calcform::Text6,
                                      &calcform::text7};
