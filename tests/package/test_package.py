@@ -108,13 +108,12 @@ class PackageTest(unittest.TestCase):
                     icon = f"share/icons/hicolor/{size}x{size}/apps/{entry['Icon']}.png"
                     self.assertTrue((self.usr / icon).is_file(), icon)
 
-    def test_metainfo_is_valid_and_names_the_desktop_entry(self):
-        path = self.usr / f"share/metainfo/{APP_ID}.metainfo.xml"
-        checked = run("appstreamcli", "validate", "--no-net", str(path))
+    def test_metainfo_is_valid_together_with_the_files_it_names(self):
+        # validate-tree also checks that the desktop entry the metainfo launches is there.
+        checked = run("appstreamcli", "validate-tree", "--no-net", str(self.root))
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
-        text = path.read_text()
-        self.assertIn(f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>', text)
-        self.assertTrue((self.usr / f"share/applications/{APP_ID}.desktop").is_file())
+        self.assertIn(f"{APP_ID}.metainfo.xml", checked.stdout, "the metainfo was found")
+        text = (self.usr / f"share/metainfo/{APP_ID}.metainfo.xml").read_text()
         for program in PROGRAMS:
             self.assertIn(f"<binary>{program}</binary>", text)
 
