@@ -86,7 +86,7 @@ HistoryWindow::HistoryWindow(const QString& logFile, Printer& printer, QWidget* 
     connect(filterDelay_, &QTimer::timeout, this, &HistoryWindow::filterEdited);
     connect(model_, &HistoryTableModel::historyChanged, this, &HistoryWindow::historyChanged);
 
-    resize(1100, 700);
+    resize(1280, 760);
     model_->open(logFile);
     table_->resizeColumnsToContents();
 }
