@@ -114,13 +114,15 @@ class HighDpiTest(unittest.TestCase):
 
     @staticmethod
     def painted(session, window, controls, scale):
-        """A screenshot once the window is fully drawn: two in a row agree on every box."""
+        """A screenshot once the window is fully drawn: the buttons show, and two in a row
+        agree on every box."""
         last = [None]
+        buttons = [i for i, control in enumerate(controls) if control["role"] == "push button"]
 
         def steady():
             image = WindowImage.capture(session, window)
             boxes = drawn_boxes(image, controls, scale)
-            agreed = boxes == last[0] and None not in boxes
+            agreed = boxes == last[0] and all(boxes[i] is not None for i in buttons)
             last[0] = boxes
             return (image, boxes) if agreed else None
         return session.wait_for(steady, "the window to be drawn")
@@ -137,6 +139,9 @@ class HighDpiTest(unittest.TestCase):
             _, _, two = self.screens[2][title]
             for control, box, doubled in zip(controls, one, two):
                 with self.subTest(screen=title, role=control["role"], name=control["name"]):
+                    if box is None or doubled is None:
+                        self.assertEqual(doubled, box, "drawn at one scale only")
+                        continue
                     tolerance = CAPTION_TOLERANCE if control["role"] == "label" else 1
                     offsets = [measured - 2 * expected for measured, expected in zip(doubled, box)]
                     self.assertLessEqual(max(map(abs, offsets)), tolerance,
