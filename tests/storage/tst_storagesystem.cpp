@@ -291,14 +291,11 @@ class StorageSystemTest : public QObject {
         }
         const QString trace = folder.file("trace");
         const QString data = QFileInfo(folder.path()).canonicalFilePath();
-        // LeakSanitizer cannot run under a tracer; the sanitized build's probe goes without it.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
         const Run run = Execute(strace,
                                 {"-f", "-y", "-o", trace, "-e",
                                  "trace=fdatasync,fsync,rename,renameat,renameat2,linkat",
                                  MTBE_STORAGE_PROBE, data},
-                                environment);
+                                WithoutLeakCheck());
         if (run.exitCode != 0 || !QFileInfo(trace).size())
             QSKIP(qPrintable("cannot trace the probe here: " + run.errors));
 
@@ -323,12 +320,74 @@ class StorageSystemTest : public QObject {
         QCOMPARE(found, steps);
     }
 
+    // The kernel itself fails a call of the save (strace's fault injection): the reason
+    // must come back, naming the file, with both files as they were. Writes are counted on
+    // log.dat alone (strace -P); the full-disk test covers the carry-over's write.
+    void kernelFailures_data() {
+        QTest::addColumn<QString>("injection");
+        QTest::addColumn<QString>("only"); // -P: count calls on this file only
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("error");
+
+        QTest::newRow("first record's write") << "write:error=ENOSPC:when=1"
+                                              << "log.dat"
+                                              << "log.dat" << ENOSPC;
+        QTest::newRow("last record's write") << "write:error=ENOSPC:when=4"
+                                             << "log.dat"
+                                             << "log.dat" << ENOSPC;
+        QTest::newRow("first record's sync") << "fdatasync:error=EIO:when=1"
+                                             << "log.dat"
+                                             << "log.dat" << EIO;
+        QTest::newRow("last record's sync") << "fdatasync:error=EIO:when=4"
+                                            << "log.dat"
+                                            << "log.dat" << EIO;
+        // Qt's own sync inside commit() ignores errors; only ours sees this one.
+        QTest::newRow("carry-over sync") << "fdatasync:error=EIO:when=5"
+                                         << ""
+                                         << "previous.txt" << EIO;
+        QTest::newRow("carry-over put in place") << "linkat,rename:error=EIO"
+                                                 << ""
+                                                 << "previous.txt" << EIO;
+    }
+
+    void kernelFailures() {
+        QFETCH(QString, injection);
+        QFETCH(QString, only);
+        QFETCH(QString, file);
+        QFETCH(int, error);
+        const QString strace = QStandardPaths::findExecutable("strace");
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+
+        ScratchFolder folder;
+        folder.write("previous.txt", HealthyFile);
+        folder.write("log.dat", Pattern(208));
+        QStringList arguments{"-f", "-o", "/dev/null", "-e", "inject=" + injection};
+        if (!only.isEmpty())
+            arguments << "-P" << folder.file(only);
+        const Run run = Execute(strace, arguments + QStringList{MTBE_STORAGE_PROBE, folder.path()},
+                                WithoutLeakCheck());
+        if (run.exitCode < 0 || run.errors.contains("strace:"))
+            QSKIP(qPrintable("cannot inject faults with strace here: " + run.errors));
+        QCOMPARE(run.output,
+                 "loaded\nfailed\t" + folder.file(file) + '\t' + qt_error_string(error) + '\n');
+        QCOMPARE(folder.read("previous.txt"), HealthyFile);
+        QCOMPARE(folder.read("log.dat"), Pattern(208));
+    }
+
   private:
     // The probe as nobody in `data`, with the fault hook armed by `faultAt`.
     static Run RunInPlace(const QString& probe, const QString& data, const QString& faultAt) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("MTBE_FAULT_AT", faultAt);
         return Execute("setpriv", AsNobody(probe, data), environment);
+    }
+
+    // LeakSanitizer cannot run under a tracer; the sanitized build's probe goes without it.
+    static QProcessEnvironment WithoutLeakCheck() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+        return environment;
     }
 
     static bool RanAsNobody(const Run& run) {
