@@ -1,6 +1,7 @@
 #include "historywindow.h"
 
 #include "csvexport.h"
+#include "fileops.h"
 #include "historyprint.h"
 #include "historytablemodel.h"
 #include "saveshadingdelegate.h"
@@ -113,11 +114,15 @@ void HistoryWindow::exportClicked() {
 
 bool HistoryWindow::exportCsv(const QString& csvFile) {
     QSaveFile out(csvFile);
+    // Unbuffered and synced before the commit: Qt 6.4's QSaveFile would otherwise write a small
+    // file only inside commit() and report success for an empty file on a full disk.
     std::optional<QString> failure;
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         failure = out.errorString();
     else
         failure = WriteCsv(model_->history(), out);
+    if (!failure)
+        failure = fileops::SyncData(out);
     if (!failure && !out.commit())
         failure = out.errorString();
     if (failure) {

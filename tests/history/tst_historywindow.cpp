@@ -15,6 +15,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QProcess>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <limits>
 
 using namespace mtbe;
@@ -82,6 +87,43 @@ QString Summary(HistoryWindow& window) {
     return window.findChild<QLabel*>(QStringLiteral("summary"))->text();
 }
 
+// A small tmpfs over a folder for as long as it lives; mounting needs root.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const QString& folder) : folder_(folder) {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder});
+        mounted_ = mount.waitForFinished() && mount.exitCode() == 0;
+        failure_ = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+    }
+    ~SmallDisk() {
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {"-l", folder_});
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString failure() const { return failure_; }
+
+    // Writes a filler file until the file system refuses another byte.
+    void fillUp() const {
+        const QByteArray path = QFile::encodeName(folder_ + QStringLiteral("/filler"));
+        const int file = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
+        const QByteArray chunk(512, 'x');
+        while (::write(file, chunk.constData(), chunk.size()) > 0) {
+        }
+        while (::write(file, chunk.constData(), 1) > 0) {
+        }
+        ::close(file);
+    }
+
+  private:
+    QString folder_;
+    bool mounted_ = false;
+    QString failure_;
+};
+
 QString SmallLog() {
     return FixturePath(QStringLiteral("small.dat"));
 }
@@ -107,6 +149,7 @@ class HistoryWindowTest : public QObject {
     void printFailureTold();
     void exportCsvOfShownRows();
     void exportFailureTold();
+    void exportToFullDisk();
 };
 
 void HistoryWindowTest::initTestCase() {
@@ -388,6 +431,26 @@ void HistoryWindowTest::exportFailureTold() {
     QVERIFY2(
         catcher.text.startsWith(QStringLiteral("The CSV file %1 was not written: ").arg(target)),
         qPrintable(catcher.text));
+    QVERIFY(!QFile::exists(target));
+}
+
+// Qt 6.4's QSaveFile reports success for a small file whose buffered bytes did not fit, and
+// leaves an empty file: the export must see the full disk and leave no file behind.
+void HistoryWindowTest::exportToFullDisk() {
+    if (::geteuid() != 0)
+        QSKIP("mounting a small tmpfs needs root");
+    QTemporaryDir folder;
+    const SmallDisk disk(folder.path());
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here: ") + disk.failure()));
+    disk.fillUp();
+
+    const QString target = folder.filePath(QStringLiteral("history.csv"));
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    MessageBoxCatcher catcher;
+    QVERIFY(!window.exportCsv(target));
+    QVERIFY2(catcher.text.contains(qt_error_string(ENOSPC)), qPrintable(catcher.text));
     QVERIFY(!QFile::exists(target));
 }
 
