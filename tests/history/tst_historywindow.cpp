@@ -5,6 +5,7 @@
 #include "printer.h"
 #include "saveshadingdelegate.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -50,17 +51,17 @@ class RecordingPrinter : public Printer {
     }
 };
 
-// The text of the next message box, which is then closed: the window's warnings are modal.
+// The text of the next message box, which is then answered: the window's boxes are modal.
 class MessageBoxCatcher : public QObject {
   public:
     QString text;
 
-    MessageBoxCatcher() {
+    explicit MessageBoxCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok) {
         auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [this, poll] {
+        connect(poll, &QTimer::timeout, this, [this, poll, answer] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 text = box->text();
-                box->done(QMessageBox::Ok);
+                box->button(answer)->click(); // the static functions read the button clicked
                 poll->stop();
             }
         });
@@ -147,6 +148,8 @@ class HistoryWindowTest : public QObject {
     void fileChangedWhileShown();
     void printedLines();
     void printFailureTold();
+    void longPrintAsked_data();
+    void longPrintAsked();
     void exportCsvOfShownRows();
     void exportFailureTold();
     void exportToFullDisk();
@@ -398,6 +401,34 @@ void HistoryWindowTest::printFailureTold() {
                                           "available.\nCheck the printer, then press \"Print\" "
                                           "again."));
     QCOMPARE(printer.documents, 0);
+}
+
+void HistoryWindowTest::longPrintAsked_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("documents");
+
+    QTest::newRow("yes prints") << int(QMessageBox::Yes) << 1;
+    QTest::newRow("no prints nothing") << int(QMessageBox::No) << 0;
+}
+
+// A whole log can run to thousands of pages, so more than 2,000 rows are printed only when
+// the operator says so.
+void HistoryWindowTest::longPrintAsked() {
+    QFETCH(int, answer);
+    QFETCH(int, documents);
+
+    QTemporaryDir folder;
+    QByteArray log;
+    for (int record = 0; record < 2001; ++record)
+        log += Bytes({Record("Premium", At(2024, 3, 4, 7, 15, 2).addSecs(3600 * record),
+                             {1, 800, 200, 5, 1, 0})});
+    RecordingPrinter printer;
+    HistoryWindow window(WriteFile(folder.path(), QStringLiteral("log.dat"), log), printer);
+    MessageBoxCatcher catcher(static_cast<QMessageBox::StandardButton>(answer));
+    window.print();
+    QCOMPARE(catcher.text,
+             QStringLiteral("Print all 2,001 rows shown? The tank name filter prints fewer."));
+    QCOMPARE(printer.documents, documents);
 }
 
 void HistoryWindowTest::exportCsvOfShownRows() {
