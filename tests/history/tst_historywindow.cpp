@@ -2,6 +2,7 @@
 #include "historytablemodel.h"
 #include "historywindow.h"
 #include "logfiles.h"
+#include "pdfprinter.h"
 #include "printer.h"
 #include "saveshadingdelegate.h"
 
@@ -147,6 +148,7 @@ class HistoryWindowTest : public QObject {
     void fileChangedWhileShown_data();
     void fileChangedWhileShown();
     void printedLines();
+    void printedOnPaper();
     void printFailureTold();
     void longPrintAsked_data();
     void longPrintAsked();
@@ -389,6 +391,31 @@ void HistoryWindowTest::printedLines() {
         "Regular 1                  800       200      0.00   5.00   4.00 YES          9",
     };
     QCOMPARE(printer.lines, expected);
+}
+
+// The widest line, a tank's, must fit the page whole: the printer cuts at the right margin.
+void HistoryWindowTest::printedOnPaper() {
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("history.pdf"));
+    PdfPrinter printer(pdf);
+    HistoryWindow window(SmallLog(), printer);
+    window.print();
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished());
+    QCOMPARE(text.exitCode(), 0);
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    const QStringList lines = page.split(u'\n');
+    const auto found = [&](const QString& wanted) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& line) { return line.simplified() == wanted; });
+    };
+    QVERIFY2(found("Regular 1 800 200 0.00 5.00 4.00 YES 9"), qPrintable(page));
+    QVERIFY2(found("Super \"98\" 3000 1000 0.13 0.75 0.60 YES 2"), qPrintable(page));
+    QVERIFY2(found("Tank Gallons Gallons % MTBE % % Label Refill"), qPrintable(page));
+    QVERIFY2(found("Saved 3/4/24 7:15 AM"), qPrintable(page));
+    QVERIFY2(found("damaged: numbers not finite"), qPrintable(page));
 }
 
 void HistoryWindowTest::printFailureTold() {
