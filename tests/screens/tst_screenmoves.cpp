@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -36,6 +37,7 @@ class ScreenMovesTest : public QObject {
 
     void damagedFileIsReportedOnceAfterTheScreenShows();
     void exitSavesAndEnds();
+    void shippedExitEndsTheEventLoop();
     void failedExitSaveOffersThreeChoices_data();
     void failedExitSaveOffersThreeChoices();
 
@@ -223,6 +225,27 @@ void ScreenMovesTest::exitSavesAndEnds() {
     QFile after(file(QStringLiteral("previous.txt")));
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), carryOver); // nothing calculated: the same 78 bytes
+    QCOMPARE(QFileInfo(file(QStringLiteral("log.dat"))).size(), 4 * 52);
+}
+
+void ScreenMovesTest::shippedExitEndsTheEventLoop() {
+    // The program's own ending, not a stand-in: the screens refuse to close, and the
+    // event loop must end all the same.
+    screens_ = std::make_unique<ScreenMoves>(screentest::FolderAt(dir_.path()));
+    screens_->start();
+    click(screens_->startScreen()->Command2);
+    QTimer::singleShot(0, [this] { click(screens_->calculationScreen()->Command2); });
+    bool gaveUp = false;
+    QTimer guard; // ends with the test, so it can never fire into a later one
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&gaveUp] {
+        gaveUp = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(5000);
+    const int status = QCoreApplication::exec();
+    QVERIFY(!gaveUp);
+    QCOMPARE(status, 0);
     QCOMPARE(QFileInfo(file(QStringLiteral("log.dat"))).size(), 4 * 52);
 }
 
