@@ -24,7 +24,8 @@ class HistoryWindow : public QMainWindow {
 
     HistoryTableModel& model() { return *model_; }
 
-    // Written to without a dialog; the buttons ask for the file and then call this.
+    // The shown rows to csvFile, or a message box saying why not; "Export CSV" asks for
+    // the file and calls this.
     bool exportCsv(const QString& csvFile);
     void print();
 
