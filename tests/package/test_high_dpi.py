@@ -71,9 +71,6 @@ class HighDpiTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-        # The accessibility bus must be up before the program looks for it.
-        subprocess.run(["/usr/bin/python3", "-c", "import pyatspi; pyatspi.Registry.getDesktop(0)"],
-                       check=True, timeout=30)
         cls.screens = {scale: {} for scale in SCALES}
         cls.exit_status = {}
         for scale in SCALES:
@@ -82,10 +79,9 @@ class HighDpiTest(unittest.TestCase):
     @classmethod
     def walk_route(cls, scale):
         with tempfile.TemporaryDirectory(prefix="mtbe-high-dpi-") as workdir, \
-                XSession(1280 * scale, 1024 * scale) as session:
+                XSession(1280 * scale, 1024 * scale, accessibility=True) as session:
             (Path(workdir) / "previous.txt").write_bytes(WORKED_EXAMPLE)
-            env = dict(session.env, QT_SCALE_FACTOR=str(scale),
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+            env = dict(session.env, QT_SCALE_FACTOR=str(scale))
             program = subprocess.Popen([PROGRAM], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
             try:

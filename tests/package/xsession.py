@@ -11,8 +11,9 @@ WAIT_SECONDS = 20
 
 
 class XSession:
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, accessibility=False):
         self.size = f"{width}x{height}x24"
+        self.accessibility = accessibility
         self.processes = []
         self.runtime = tempfile.TemporaryDirectory(prefix="mtbe-xdg-runtime-")
         os.chmod(self.runtime.name, 0o700)
@@ -33,7 +34,27 @@ class XSession:
         self.wait_for(lambda: "window id" in self.run("xprop", "-root",
                                                      "_NET_SUPPORTING_WM_CHECK"),
                       "openbox to manage the display")
+        if self.accessibility:
+            self.start_accessibility_bus()
         return self
+
+    def start_accessibility_bus(self):
+        """A private D-Bus session with the accessibility bus up before any program starts
+        (Qt looks for it once, at start). Its sockets go to this session's runtime folder,
+        so tests running side by side never meet on one bus."""
+        read_end, write_end = os.pipe()
+        self.processes.append(subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
+            pass_fds=(write_end,), env=self.env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL))
+        os.close(write_end)
+        with os.fdopen(read_end) as address:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = address.readline().strip()
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        subprocess.run(["/usr/bin/python3", "-c",
+                        "import pyatspi; pyatspi.Registry.getDesktop(0)"],
+                       env=self.env, check=True, timeout=WAIT_SECONDS,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):
