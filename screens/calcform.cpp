@@ -3,10 +3,13 @@
 #include "calculation.h"
 #include "designunits.h"
 #include "entrycheck.h"
+#include "failuremessage.h"
 #include "filemessages.h"
+#include "screenprint.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -114,8 +117,9 @@ void Paint(QWidget* widget, std::uint32_t bgr) {
 
 } // namespace
 
-calcform::calcform(DataFolder folder, std::function<void()> endProgram)
-    : ScreenWindow(QStringLiteral("MTBE Calculation Form"), 9420, 6495), files_(std::move(folder)),
+calcform::calcform(DataFolder folder, std::function<void()> endProgram, PrinterFactory printers)
+    : ScreenWindow(QStringLiteral("MTBE Calculation Form"), 9420, 6495), files_(folder),
+      clock_(std::move(folder.clock)), printers_(std::move(printers)),
       endProgram_(std::move(endProgram)) {
     setObjectName(QStringLiteral("calcform"));
     move(Pixels(360), Pixels(1185));
@@ -244,6 +248,7 @@ void calcform::createButtons() {
     }
     connect(Command1, &QPushButton::clicked, this, &calcform::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &calcform::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &calcform::Command3_Click);
 }
 
 void calcform::setTabOrder() {
@@ -326,6 +331,13 @@ void calcform::Command2_Click() {
             break;
     }
     endProgram_();
+}
+
+void calcform::Command3_Click() {
+    const std::unique_ptr<Printer> printer = printers_();
+    if (const auto failure = PrintCalculationScreen(*this, *Text8, *printer, clock_))
+        QMessageBox::warning(this, windowTitle(),
+                             FailureMessage(PrintedDocument::CalculationScreen, *failure));
 }
 
 } // namespace mtbe

@@ -4,6 +4,7 @@
 // changes it returns. The tank set meets the files at the first show (Load) and at
 // "Exit Program".
 
+#include "defaultprinter.h"
 #include "screenwindow.h"
 #include "tankfiles.h"
 #include "tankset.h"
@@ -21,7 +22,7 @@ class calcform : public ScreenWindow {
   public:
     // endProgram runs once the exit save is complete, or when the operator chooses to exit
     // without saving after a failure.
-    calcform(DataFolder folder, std::function<void()> endProgram);
+    calcform(DataFolder folder, std::function<void()> endProgram, PrinterFactory printers = MakeDefaultPrinter);
 
     // Fills the tank set and the Line 1 and Line 5 boxes from the carry-over file; the
     // screens call it once, before the first show. A damaged file is reported once the
@@ -51,9 +52,12 @@ class calcform : public ScreenWindow {
     void labelRowChange(int index);
     void Command1_Click();
     void Command2_Click();
+    void Command3_Click();
 
     tankset tankset_;
     TankFiles files_;
+    std::function<QDateTime()> clock_;
+    PrinterFactory printers_;
     std::function<void()> endProgram_;
 };
 

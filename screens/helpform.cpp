@@ -1,14 +1,19 @@
 #include "helpform.h"
 
 #include "designunits.h"
+#include "failuremessage.h"
+#include "instructionsprint.h"
 #include "instructionstext.h"
 
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace mtbe {
 
-helpform::helpform() : ScreenWindow(QStringLiteral("Help"), 6690, 5100) {
+helpform::helpform(QString instructionsFile, PrinterFactory printers)
+    : ScreenWindow(QStringLiteral("Help"), 6690, 5100),
+      instructionsFile_(std::move(instructionsFile)), printers_(std::move(printers)) {
     setObjectName(QStringLiteral("helpform"));
     // System colour 5, the window background, is the palette's Base.
     QPalette screenPalette = palette();
@@ -48,9 +53,19 @@ helpform::helpform() : ScreenWindow(QStringLiteral("Help"), 6690, 5100) {
         button->setAccessibleName(button->text());
     }
 
+    connect(Command3, &QPushButton::clicked, this, &helpform::Command3_Click);
+
     QWidget::setTabOrder(Text1, Command1);
     QWidget::setTabOrder(Command1, Command3);
     Text1->setFocus();
+}
+
+// The file is printed, never the box: what the operator typed there stays on the screen.
+void helpform::Command3_Click() {
+    const std::unique_ptr<Printer> printer = printers_();
+    if (const auto failure = PrintInstructions(instructionsFile_, *printer))
+        QMessageBox::warning(this, windowTitle(),
+                             FailureMessage(PrintedDocument::Instructions, *failure));
 }
 
 } // namespace mtbe

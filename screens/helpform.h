@@ -1,6 +1,10 @@
 #pragma once
 
+#include "defaultprinter.h"
+#include "instructionsprint.h"
 #include "screenwindow.h"
+
+#include <QString>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -11,11 +15,19 @@ namespace mtbe {
 // screen and "Print Instructions". The box can be typed into; nothing reads it.
 class helpform : public ScreenWindow {
   public:
-    helpform();
+    // instructionsFile: the file "Print Instructions" prints; printers: where it prints.
+    helpform(QString instructionsFile = InstructionsPath(),
+             PrinterFactory printers = MakeDefaultPrinter);
 
     QPlainTextEdit* Text1 = nullptr;
     QPushButton* Command1 = nullptr; // "Continue"
     QPushButton* Command3 = nullptr; // "Print Instructions"
+
+  private:
+    void Command3_Click();
+
+    QString instructionsFile_;
+    PrinterFactory printers_;
 };
 
 } // namespace mtbe

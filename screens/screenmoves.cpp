@@ -2,16 +2,19 @@
 
 #include "calcform.h"
 #include "helpform.h"
+#include "instructionsprint.h"
 #include "splash.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 
 namespace mtbe {
 
-ScreenMoves::ScreenMoves(DataFolder folder, std::function<void()> endProgram)
+ScreenMoves::ScreenMoves(DataFolder folder, std::function<void()> endProgram,
+                         PrinterFactory printers)
     : folder_(std::move(folder)), endProgram_(std::move(endProgram)),
-      splash_(std::make_unique<splash>()) {
+      printers_(std::move(printers)), splash_(std::make_unique<splash>()) {
     QObject::connect(splash_->Command2, &QPushButton::clicked, splash_.get(),
                      [this] { moveToCalculation(splash_.get()); });
     QObject::connect(splash_->Command1, &QPushButton::clicked, splash_.get(),
@@ -33,7 +36,7 @@ void ScreenMoves::quitApplication() {
 void ScreenMoves::moveToCalculation(QWidget* from) {
     from->hide();
     if (!calcform_) {
-        calcform_ = std::make_unique<calcform>(folder_, endProgram_);
+        calcform_ = std::make_unique<calcform>(folder_, endProgram_, printers_);
         QObject::connect(calcform_->Command4, &QPushButton::clicked, calcform_.get(),
                          [this] { moveToHelp(calcform_.get()); });
         calcform_->Load();
@@ -44,7 +47,8 @@ void ScreenMoves::moveToCalculation(QWidget* from) {
 void ScreenMoves::moveToHelp(QWidget* from) {
     from->hide();
     if (!helpform_) {
-        helpform_ = std::make_unique<helpform>();
+        helpform_ =
+            std::make_unique<helpform>(QDir(folder_.path).filePath(InstructionsPath()), printers_);
         QObject::connect(helpform_->Command1, &QPushButton::clicked, helpform_.get(),
                          [this] { moveToCalculation(helpform_.get()); });
     }

@@ -4,7 +4,10 @@
 // then shows the next; no screen is ever closed, and calcform is created and loaded on its
 // first show, whichever move shows it.
 
+#include "printer.h"
 #include "tankfiles.h"
+
+#include "defaultprinter.h"
 
 #include <functional>
 #include <memory>
@@ -19,9 +22,11 @@ class splash;
 
 class ScreenMoves {
   public:
-    // folder: where the calculation screen finds its files; endProgram: what "Exit Program"
-    // runs once the tanks are saved (the shipped program quits the application).
-    explicit ScreenMoves(DataFolder folder, std::function<void()> endProgram = quitApplication);
+    // folder: where the screens find their files (the data files and the instructions file);
+    // endProgram: what "Exit Program" runs once the tanks are saved (the shipped program quits
+    // the application); printers: where "Print" and "Print Instructions" print.
+    explicit ScreenMoves(DataFolder folder, std::function<void()> endProgram = quitApplication,
+                         PrinterFactory printers = MakeDefaultPrinter);
     ~ScreenMoves();
 
     // The program's start: shows splash and nothing else.
@@ -39,6 +44,7 @@ class ScreenMoves {
 
     DataFolder folder_;
     std::function<void()> endProgram_;
+    PrinterFactory printers_;
     std::unique_ptr<splash> splash_;
     std::unique_ptr<calcform> calcform_;
     std::unique_ptr<helpform> helpform_;

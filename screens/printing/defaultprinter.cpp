@@ -9,6 +9,10 @@
 
 namespace mtbe {
 
+std::unique_ptr<Printer> MakeDefaultPrinter() {
+    return std::make_unique<DefaultPrinter>();
+}
+
 std::optional<PrintFailure> DefaultPrinter::selectDestination(QPrinter& printer) {
     // With no printer (or no print server) Qt quietly falls back to PDF output to nowhere.
     const QStringList names = QPrinterInfo::availablePrinterNames();

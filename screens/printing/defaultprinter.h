@@ -11,4 +11,6 @@ class DefaultPrinter : public PagedPrinter {
     std::optional<PrintFailure> checkAccepted() override;
 };
 
+std::unique_ptr<Printer> MakeDefaultPrinter();
+
 } // namespace mtbe

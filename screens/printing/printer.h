@@ -4,6 +4,8 @@
 
 #include "printfailure.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QString;
@@ -21,5 +23,8 @@ class Printer {
     // Sends the document built from lines; with no line printed it is a document of no line.
     virtual std::optional<PrintFailure> endDocument() = 0;
 };
+
+// Each print gets a printer of its own; tests hand the screens one that writes PDF files.
+using PrinterFactory = std::function<std::unique_ptr<Printer>()>;
 
 } // namespace mtbe
