@@ -20,7 +20,11 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <random>
+#include <vector>
 
 using namespace mtbe;
 
@@ -72,6 +76,10 @@ class ScreenReliabilityTest : public QObject {
     void longPasteKeptWhole_data();
     void longPasteKeptWhole();
     void longNameSavedWholeAndCutInLog();
+    void editingNeverLeavesARejectedText_data();
+    void editingNeverLeavesARejectedText();
+    void handEditedCarryOverSurvivesTwoRuns_data();
+    void handEditedCarryOverSurvivesTwoRuns();
     void armedFaultIsToldAndLosesNothing_data();
     void armedFaultIsToldAndLosesNothing();
 
@@ -84,6 +92,8 @@ class ScreenReliabilityTest : public QObject {
     void paste(QLineEdit* box, const QString& text);
     void enter(QLineEdit* box, const QString& character);
     void renameFirstTankAndCalculate(const QString& name);
+    // Starts the program anew in `folder`: the start screen, then "Go".
+    calcform* startIn(const QString& folder, std::unique_ptr<ScreenMoves>& screens);
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<ScreenMoves> screens_;
@@ -153,6 +163,14 @@ void ScreenReliabilityTest::renameFirstTankAndCalculate(const QString& name) {
     clearBox(calc_->Text0[0]);
     paste(calc_->Text0[0], name);
     QTest::mouseClick(calc_->Command1, Qt::LeftButton);
+}
+
+calcform* ScreenReliabilityTest::startIn(const QString& folder,
+                                         std::unique_ptr<ScreenMoves>& screens) {
+    screens = std::make_unique<ScreenMoves>(screentest::FolderAt(folder), [this] { ++endCalls_; });
+    screens->start();
+    QTest::mouseClick(screens->startScreen()->Command2, Qt::LeftButton); // "Go"
+    return screens->calculationScreen();
 }
 
 void ScreenReliabilityTest::everySingleByteCharacter_data() {
@@ -272,6 +290,157 @@ void ScreenReliabilityTest::longNameSavedWholeAndCutInLog() {
     const QByteArray log = FileBytes(file("log.dat"));
     QCOMPARE(log.size(), former.size() + 4 * 52);
     QCOMPARE(log.mid(former.size() + 8, 20), name.toLatin1().left(20));
+}
+
+namespace {
+
+enum EditKinds { Typing = 1, Moving = 2, Clipboard = 4, UndoRedo = 8 };
+
+} // namespace
+
+void ScreenReliabilityTest::editingNeverLeavesARejectedText_data() {
+    QTest::addColumn<int>("kinds");
+    QTest::newRow("typing and deleting") << int(Typing);
+    QTest::newRow("typing with cursor moves and selections") << (Typing | Moving);
+    QTest::newRow("cut, copy and paste") << (Typing | Moving | Clipboard);
+    QTest::newRow("undo and redo after the marker") << (Typing | UndoRedo);
+    QTest::newRow("every kind of edit") << (Typing | Moving | Clipboard | UndoRedo);
+}
+
+// Long runs of an operator's edits in every box, chosen by a fixed seed: after each one, a
+// number box holds a text that passes the entry check, or the marker.
+void ScreenReliabilityTest::editingNeverLeavesARejectedText() {
+    QFETCH(int, kinds);
+    // Mostly characters that pass, so that the boxes do not sit on the marker for long.
+    const QStringList passing{"0", "1", "5", "9", ".", " "};
+    const QStringList rejected{"a", "-", "e", ",", "\u00e9", "\u20ac", "\u4E2D", "\uFF15"};
+    auto character = [&](std::mt19937& random) {
+        const QStringList& pool = random() % 8 == 0 ? rejected : passing;
+        return pool[int(random() % pool.size())];
+    };
+    struct Edit {
+        int kind;
+        const char* name;
+        std::function<void(QLineEdit*, std::mt19937&)> apply;
+    };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return
+            [k, modifiers](QLineEdit* box, std::mt19937&) { QTest::keyClick(box, k, modifiers); };
+    };
+    const std::vector<Edit> edits{
+        {Typing, "type",
+         [&](QLineEdit* box, std::mt19937& random) { typeCharacter(box, character(random)); }},
+        {Typing, "backspace", key(Qt::Key_Backspace)},
+        {Typing, "delete", key(Qt::Key_Delete)},
+        {Typing, "select all", key(Qt::Key_A, Qt::ControlModifier)},
+        {Moving, "home", key(Qt::Key_Home)},
+        {Moving, "left", key(Qt::Key_Left)},
+        {Moving, "shift left", key(Qt::Key_Left, Qt::ShiftModifier)},
+        {Moving, "shift end", key(Qt::Key_End, Qt::ShiftModifier)},
+        {Moving, "double click",
+         [](QLineEdit* box, std::mt19937&) { QTest::mouseDClick(box, Qt::LeftButton); }},
+        {Clipboard, "cut", key(Qt::Key_X, Qt::ControlModifier)},
+        {Clipboard, "copy", key(Qt::Key_C, Qt::ControlModifier)},
+        {Clipboard, "paste", key(Qt::Key_V, Qt::ControlModifier)},
+        {Clipboard, "paste other text",
+         [&](QLineEdit* box, std::mt19937& random) {
+             QString text;
+             for (int n = int(random() % 5); n > 0; --n)
+                 text += character(random);
+             paste(box, text);
+         }},
+        {UndoRedo, "undo", key(Qt::Key_Z, Qt::ControlModifier)},
+        {UndoRedo, "redo", key(Qt::Key_Y, Qt::ControlModifier)},
+        {UndoRedo, "redo by shift", key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier)},
+    };
+    std::vector<const Edit*> allowed;
+    for (const Edit& edit : edits)
+        if (edit.kind & kinds)
+            allowed.push_back(&edit);
+
+    std::mt19937 random(20261218u + static_cast<unsigned>(kinds));
+    QStringList done;
+    for (int step = 0; step < 1500; ++step) {
+        const int line = 1 + int(random() % 5);
+        QLineEdit* box = row(line)[random() % TankCount];
+        const Edit& edit = *allowed[random() % allowed.size()];
+        box->setFocus();
+        // Seeing the marker, an operator mostly selects the whole text before going on.
+        if (box->text() == MarkerText && random() % 4 != 0) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            done << QStringLiteral("select all on Line %1").arg(line);
+        }
+        edit.apply(box, random);
+        done << QStringLiteral("%1 on Line %2").arg(QLatin1String(edit.name)).arg(line);
+        if (line > 1)
+            QVERIFY2(box->text() == MarkerText || !ChangeRuleRejects(box->text().toStdString()),
+                     qPrintable(QStringLiteral("\"%1\" left after: %2")
+                                    .arg(box->text(), done.mid(done.size() - 8).join(", "))));
+    }
+
+    QTest::mouseClick(calc_->Command1, Qt::LeftButton);
+    for (int i = 0; i < TankCount; ++i) {
+        for (float number : {calc_->tanks().refills[i], calc_->tanks().gallonsdelivered[i],
+                             calc_->tanks().gallonsremaining[i], calc_->tanks().beforepct[i],
+                             calc_->tanks().afterpct[i], calc_->tanks().deliveredpct[i]})
+            QVERIFY(std::isfinite(number));
+        for (QLineEdit* result : {calc_->Text5[i], calc_->Text6[i]})
+            QVERIFY2(!result->text().contains(QLatin1String("inf"), Qt::CaseInsensitive) &&
+                         !result->text().contains(QLatin1String("nan"), Qt::CaseInsensitive),
+                     qPrintable(result->text()));
+    }
+}
+
+void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns_data() {
+    QTest::addColumn<QString>("fixture");
+    const QDir folder(QStringLiteral(MTBE_FIXTURES "/carryover"));
+    for (const QString& name : folder.entryList(QDir::Files))
+        QTest::newRow(qPrintable(name)) << folder.filePath(name);
+}
+
+// Whatever the file holds, the first run starts with texts that pass the entry check and says
+// so once if tanks start blank; its exit keeps the damaged file beside, and the next run
+// loads the saved tanks without a word.
+void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns() {
+    QFETCH(QString, fixture);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString previous = folder.filePath(QStringLiteral("previous.txt"));
+    QVERIFY(QFile::copy(fixture, previous));
+    QVERIFY(QFile::setPermissions(previous, QFile::ReadOwner | QFile::WriteOwner));
+    const QByteArray handEdited = FileBytes(previous);
+
+    QStringList names;
+    bool damaged = false;
+    {
+        screentest::MessageAnswerer answerer(QStringLiteral("OK"));
+        std::unique_ptr<ScreenMoves> first;
+        calcform* calc = startIn(folder.path(), first);
+        QTest::qWait(50); // the load's message comes once the screen shows
+        damaged = !answerer.texts.isEmpty();
+        QVERIFY(answerer.texts.size() <= 1);
+        for (int i = 0; i < TankCount; ++i) {
+            QVERIFY2(!ChangeRuleRejects(calc->Text4[i]->text().toStdString()),
+                     qPrintable(calc->Text4[i]->text()));
+            names << calc->Text0[i]->text();
+        }
+        QTest::mouseClick(calc->Command1, Qt::LeftButton);
+        QTest::mouseClick(calc->Command2, Qt::LeftButton); // "Exit Program"
+        QCOMPARE(endCalls_, 1);
+    }
+    const QString damagedCopy = folder.filePath(QStringLiteral("previous.txt.damaged"));
+    QCOMPARE(QFile::exists(damagedCopy), damaged);
+    if (damaged)
+        QCOMPARE(FileBytes(damagedCopy), handEdited);
+
+    screentest::MessageAnswerer answerer(QStringLiteral("OK"));
+    std::unique_ptr<ScreenMoves> second;
+    calcform* calc = startIn(folder.path(), second);
+    QTest::qWait(50);
+    QCOMPARE(answerer.texts, QStringList());
+    for (int i = 0; i < TankCount; ++i)
+        QCOMPARE(calc->Text0[i]->text(),
+                 QString(names[i]).replace(QLatin1Char('"'), QLatin1Char('\'')));
 }
 
 void ScreenReliabilityTest::armedFaultIsToldAndLosesNothing_data() {
