@@ -1,0 +1,127 @@
+// Arbitrary tank sets through the exit save and the next run's load, on real files in a
+// memory-backed folder. The save succeeds, log.dat holds four records laid out byte for byte
+// as the tank set says, and the next load reads the tanks back without damage.
+
+#include "conversions.h"
+#include "tankfiles.h"
+#include "windows1252.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void require(bool holds, const char* what, int tank) {
+    if (!holds) {
+        std::fprintf(stderr, "invariant broken for tank %d: %s\n", tank, what);
+        std::abort();
+    }
+}
+
+std::uint32_t bits(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+float finiteSingle(FuzzedDataProvider& input) {
+    const float value = std::bit_cast<float>(input.ConsumeIntegral<std::uint32_t>());
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+const QTemporaryDir& folder() {
+    // /dev/shm keeps the syncs of the save cheap; the data folder lies directly inside.
+    static const QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                       ? QStringLiteral("/dev/shm/mtbe-fuzz-XXXXXX")
+                                       : QDir::tempPath() + QStringLiteral("/mtbe-fuzz-XXXXXX"));
+    require(dir.isValid(), "no temporary folder", -1);
+    return dir;
+}
+
+// Noon of 1900-01-01, two and a half days after the log's day 0.
+QDateTime pinnedClock() {
+    return QDateTime(QDate(1900, 1, 1), QTime(12, 0));
+}
+
+std::string nameAsCarried(std::string name) {
+    std::replace(name.begin(), name.end(), '"', '\'');
+    std::replace(name.begin(), name.end(), '\r', ' ');
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    return mtbe::FromWindows1252(mtbe::ToWindows1252(name));
+}
+
+template <class Number> Number numberAt(const QByteArray& bytes, qsizetype offset) {
+    Number value;
+    std::memcpy(&value, bytes.constData() + offset, sizeof value); // the machine is little-endian
+    return value;
+}
+
+void checkRecord(const QByteArray& log, const mtbe::tankset& tanks, int i) {
+    const qsizetype at = i * 52;
+    require(std::bit_cast<std::uint64_t>(numberAt<double>(log, at)) ==
+                std::bit_cast<std::uint64_t>(2.5),
+            "savedat is not the pinned clock", i);
+    std::string name = mtbe::ToWindows1252(tanks.tankname[i]);
+    name.resize(20, ' ');
+    require(log.mid(at + 8, 20).toStdString() == name, "the record's name field", i);
+    const float numbers[] = {tanks.refills[i],          tanks.gallonsdelivered[i],
+                             tanks.gallonsremaining[i], tanks.beforepct[i],
+                             tanks.afterpct[i],         tanks.deliveredpct[i]};
+    for (int k = 0; k < 6; ++k)
+        require(bits(numberAt<float>(log, at + 28 + 4 * k)) == bits(numbers[k]),
+                "a number of the record is not the tank's, bit for bit", i);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    mtbe::tankset tanks;
+    for (int i = 0; i < mtbe::TankCount; ++i) {
+        tanks.tankname[i] = input.ConsumeRandomLengthString(40);
+        tanks.refills[i] = finiteSingle(input);
+        tanks.gallonsdelivered[i] = finiteSingle(input);
+        tanks.gallonsremaining[i] = finiteSingle(input);
+        tanks.beforepct[i] = finiteSingle(input);
+        tanks.afterpct[i] = std::fabs(finiteSingle(input));
+        tanks.deliveredpct[i] = finiteSingle(input);
+    }
+    const QDir dir(folder().path());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
+
+    const auto failure = mtbe::TankFiles(mtbe::DataFolder{dir.path(), pinnedClock}).save(tanks);
+    require(!failure, "the save failed", -1);
+    QFile logFile(dir.filePath(QStringLiteral("log.dat")));
+    require(logFile.open(QIODevice::ReadOnly), "no log.dat", -1);
+    const QByteArray log = logFile.readAll();
+    require(log.size() == 4 * 52, "log.dat is not four records", -1);
+    for (int i = 0; i < mtbe::TankCount; ++i)
+        checkRecord(log, tanks, i);
+
+    mtbe::tankset loaded;
+    const mtbe::LoadOutcome outcome =
+        mtbe::TankFiles(mtbe::DataFolder{dir.path(), pinnedClock}).load(loaded);
+    require(!outcome.damaged, "the saved carry-over file reads as damaged", -1);
+    for (int i = 0; i < mtbe::TankCount; ++i) {
+        require(loaded.tankname[i] == nameAsCarried(tanks.tankname[i]), "another name came back",
+                i);
+        require(bits(loaded.refills[i]) == bits(tanks.refills[i]), "another estimate came back", i);
+        const float percent = static_cast<float>(
+            mtbe::NumberFromText(mtbe::PatternNumberText(tanks.afterpct[i], "###0.00")));
+        require(bits(loaded.beforepct[i]) == bits(percent),
+                "the percentage did not come back as written", i);
+    }
+    return 0;
+}
