@@ -13,6 +13,15 @@ def median_and_quartiles(values):
     return statistics.median(values), low, high
 
 
+def readable_time(time, unit):
+    """Google Benchmark's time in the largest unit that keeps it at 1 or more."""
+    nanoseconds = time * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[unit]
+    for name, size in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if nanoseconds >= size:
+            return f"{nanoseconds / size:.1f} {name}"
+    return f"{nanoseconds:.1f} ns"
+
+
 def pair_ratios(rounds, side, figure, baseline_side, baseline_figure):
     return [r[side][figure] / r[baseline_side][baseline_figure] for r in rounds]
 
@@ -28,8 +37,8 @@ def row(label, rounds, side, figure, baseline_side, baseline_figure, baseline_la
             f"{ratio:.2f} ({low:.2f} to {high:.2f}) | {target:g} | {holds} |")
 
 
-def core_medians(core):
-    """The median over the repetitions of every core benchmark, by name."""
+def benchmark_medians(core):
+    """The median over the repetitions of every case of one benchmark program, by name."""
     return {b["run_name"]: (b["real_time"], b["time_unit"]) for b in core["benchmarks"]
             if b.get("aggregate_name") == "median"}
 
@@ -48,6 +57,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--startup", required=True, help="JSON written by startup/measure.py")
     parser.add_argument("--core", required=True, help="JSON written by the core benchmark")
+    parser.add_argument("--benchmarks", nargs="+", required=True,
+                        help="JSON of every Google Benchmark program, the core one included")
     parser.add_argument("--calculate", required=True, help="name of the CalculateTank benchmark")
     parser.add_argument("--logarithms", required=True, help="name of the three-logarithm one")
     parser.add_argument("--work", required=True, help="the folder the data files were on")
@@ -59,7 +70,7 @@ def main():
     load_before, load_after = figures["load_average"]
     with open(args.core) as core_file:
         core = json.load(core_file)
-    times = core_medians(core)
+    times = benchmark_medians(core)
     calculate, unit = times[args.calculate]
     logarithms, logarithm_unit = times[args.logarithms]
     if unit != logarithm_unit:
@@ -84,14 +95,17 @@ def main():
     holds = "yes" if core_ratio <= 3 else "no"
     print(f"| CalculateTank | {calculate:.1f} {unit} | {logarithms:.1f} {unit} "
           f"(three logarithms) | {core_ratio:.2f} | 3 | {holds} |")
-    print()
-    print("Core benchmark, median of the repetitions:")
-    print()
-    print("| benchmark | time |")
-    print("|---|---|")
-    for name, (time, unit) in times.items():
-        print(f"| {name} | {time:.1f} {unit} |")
-
+    for path in args.benchmarks:
+        with open(path) as benchmark_file:
+            medians = benchmark_medians(json.load(benchmark_file))
+        name = os.path.splitext(os.path.basename(path))[0]
+        print()
+        print(f"{name}, median of the repetitions:")
+        print()
+        print("| benchmark | time |")
+        print("|---|---|")
+        for case, (time, unit) in medians.items():
+            print(f"| {case} | {readable_time(time, unit)} |")
 
 if __name__ == "__main__":
     main()
