@@ -110,11 +110,7 @@ void ScreenReliabilityTest::init() {
     QVERIFY(QFile::setPermissions(file("previous.txt"), QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(QFile::setPermissions(file("log.dat"), QFile::ReadOwner | QFile::WriteOwner));
     endCalls_ = 0;
-    screens_ =
-        std::make_unique<ScreenMoves>(screentest::FolderAt(dir_->path()), [this] { ++endCalls_; });
-    screens_->start();
-    QTest::mouseClick(screens_->startScreen()->Command2, Qt::LeftButton); // "Go"
-    calc_ = screens_->calculationScreen();
+    calc_ = startIn(dir_->path(), screens_);
     QVERIFY(calc_);
     QVERIFY(QTest::qWaitForWindowActive(calc_));
 }
@@ -393,9 +389,13 @@ void ScreenReliabilityTest::editingNeverLeavesARejectedText() {
 
 void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns_data() {
     QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("damaged"); // some tank cannot be read and starts blank
+    const QStringList damaged{
+        "binary-garbage",     "empty",       "huge-percentage", "huge-refills",
+        "refills-not-number", "three-lines", "truncated-line"};
     const QDir folder(QStringLiteral(MTBE_FIXTURES "/carryover"));
     for (const QString& name : folder.entryList(QDir::Files))
-        QTest::newRow(qPrintable(name)) << folder.filePath(name);
+        QTest::newRow(qPrintable(name)) << folder.filePath(name) << damaged.contains(name);
 }
 
 // Whatever the file holds, the first run starts with texts that pass the entry check and says
@@ -403,6 +403,7 @@ void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns_data() {
 // loads the saved tanks without a word.
 void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns() {
     QFETCH(QString, fixture);
+    QFETCH(bool, damaged);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString previous = folder.filePath(QStringLiteral("previous.txt"));
@@ -411,14 +412,12 @@ void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns() {
     const QByteArray handEdited = FileBytes(previous);
 
     QStringList names;
-    bool damaged = false;
     {
         screentest::MessageAnswerer answerer(QStringLiteral("OK"));
         std::unique_ptr<ScreenMoves> first;
         calcform* calc = startIn(folder.path(), first);
         QTest::qWait(50); // the load's message comes once the screen shows
-        damaged = !answerer.texts.isEmpty();
-        QVERIFY(answerer.texts.size() <= 1);
+        QCOMPARE(answerer.texts.size(), damaged ? 1 : 0);
         for (int i = 0; i < TankCount; ++i) {
             QVERIFY2(!ChangeRuleRejects(calc->Text4[i]->text().toStdString()),
                      qPrintable(calc->Text4[i]->text()));
