@@ -1,0 +1,341 @@
+#include "calcform.h"
+#include "fontsubstitution.h"
+#include "helpform.h"
+#include "pdfreadback.h"
+#include "screenmoves.h"
+#include "screentestsupport.h"
+#include "splash.h"
+
+#include "datetimetext.h"
+#include "instructionsprint.h"
+#include "pdfprinter.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <memory>
+
+using namespace mtbe;
+using screentest::MessageAnswerer;
+
+namespace {
+
+// A printer that fails every operation, and tells whether the time stamp showed when the
+// window image was handed over.
+class FailingPrinter : public Printer {
+  public:
+    FailingPrinter(PrintFailure failure, QWidget* timeStamp, int* stampShownAtPrint)
+        : failure_(std::move(failure)), timeStamp_(timeStamp),
+          stampShownAtPrint_(stampShownAtPrint) {}
+
+    std::optional<PrintFailure> printWindowImage(QWidget&) override {
+        if (timeStamp_ && timeStamp_->isVisible())
+            ++*stampShownAtPrint_;
+        return failure_;
+    }
+    std::optional<PrintFailure> printLine(const QString&) override { return failure_; }
+    std::optional<PrintFailure> endDocument() override { return failure_; }
+
+  private:
+    PrintFailure failure_;
+    QWidget* timeStamp_;
+    int* stampShownAtPrint_;
+};
+
+// Every box's text and the tank set's numbers by their bits: what a print must not touch.
+struct ScreenState {
+    QStringList boxes;
+    QList<quint32> tankNumbers;
+    QStringList tankNames;
+
+    bool operator==(const ScreenState&) const = default;
+};
+
+ScreenState StateOf(const calcform& form) {
+    ScreenState state;
+    for (QLineEdit* box : form.findChildren<QLineEdit*>())
+        if (box != form.Text8)
+            state.boxes << box->objectName() + QLatin1Char('=') + box->text();
+    const tankset& tanks = form.tanks();
+    for (const std::string& name : tanks.tankname)
+        state.tankNames << QString::fromStdString(name);
+    for (const auto* field : {&tanks.refills, &tanks.gallonsdelivered, &tanks.gallonsremaining,
+                              &tanks.beforepct, &tanks.afterpct, &tanks.deliveredpct})
+        for (float number : *field)
+            state.tankNumbers << std::bit_cast<quint32>(number);
+    return state;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Missing(const QString& words, const QString& in) {
+    return QStringLiteral("no \"%1\" in: %2").arg(words, in);
+}
+
+} // namespace
+
+class PrintingTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { screens_.reset(); }
+
+    void printedScreenShowsItsContentsAndStamp_data();
+    void printedScreenShowsItsContentsAndStamp();
+    void eachPrintReadsTheClock();
+    void instructionsComeFromTheFileNotTheBox();
+    void missingInstructionsFileIsNamed();
+    void failingPrinterIsReported_data();
+    void failingPrinterIsReported();
+
+  private:
+    QString dataFile(const QString& name) const { return data_.filePath(name); }
+    QString printed(int number) const {
+        return prints_.filePath(QStringLiteral("print-%1.pdf").arg(number));
+    }
+    void startWith(PrinterFactory printers);
+    void startPrintingToPdf();
+    calcform* go();
+    helpform* help();
+    void type(QLineEdit* target, const QString& text);
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void writeInstructions(const QByteArray& bytes);
+
+    QTemporaryDir data_;
+    QTemporaryDir prints_;
+    QDateTime now_;
+    int printersMade_ = 0;
+    std::unique_ptr<ScreenMoves> screens_;
+};
+
+void PrintingTest::initTestCase() {
+    InstallFontSubstitutions();
+    // The stamp's form follows the regional settings; pin them.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void PrintingTest::init() {
+    QVERIFY(data_.isValid() && prints_.isValid());
+    for (QTemporaryDir* dir : {&data_, &prints_})
+        for (const QString& name : QDir(dir->path()).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::remove(dir->filePath(name)));
+    QVERIFY(screentest::PutFixture(QStringLiteral("previous.txt"), data_.path()));
+    // Not the day the test runs, so a stamp from the system clock cannot pass for it.
+    now_ = QDateTime(QDate(2025, 3, 7), QTime(14, 5));
+    printersMade_ = 0;
+}
+
+void PrintingTest::startWith(PrinterFactory printers) {
+    screens_ = std::make_unique<ScreenMoves>(
+        DataFolder{data_.path(), [this] { return now_; }}, [] {}, std::move(printers));
+    screens_->start();
+}
+
+// Each print gets the next numbered PDF file.
+void PrintingTest::startPrintingToPdf() {
+    startWith([this] { return std::make_unique<PdfPrinter>(printed(++printersMade_)); });
+}
+
+calcform* PrintingTest::go() {
+    click(screens_->startScreen()->Command2);
+    calcform* form = screens_->calculationScreen();
+    if (form && !QTest::qWaitForWindowExposed(form))
+        return nullptr;
+    return form;
+}
+
+helpform* PrintingTest::help() {
+    click(screens_->startScreen()->Command1);
+    helpform* form = screens_->helpScreen();
+    if (form && !QTest::qWaitForWindowExposed(form))
+        return nullptr;
+    return form;
+}
+
+// Selects the box's whole text and types over it, as an operator does.
+void PrintingTest::type(QLineEdit* target, const QString& text) {
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(target, text);
+}
+
+void PrintingTest::writeInstructions(const QByteArray& bytes) {
+    QFile file(dataFile(InstructionsPath()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void PrintingTest::printedScreenShowsItsContentsAndStamp_data() {
+    QTest::addColumn<bool>("calculateFirst");
+    QTest::addColumn<QStringList>("expected");
+    // Tank 2's Line 2 gets a letter, so it shows the marker.
+    QTest::newRow("typed, not calculated")
+        << false << QStringList{"Regular 1", "Premium", "Mid-grade", "800", "200", "enter value"};
+    QTest::newRow("after Calculate")
+        << true << QStringList{"Regular 1", "800", "200", "4.00", "YES"};
+}
+
+void PrintingTest::printedScreenShowsItsContentsAndStamp() {
+    QFETCH(bool, calculateFirst);
+    QFETCH(QStringList, expected);
+    startPrintingToPdf();
+    calcform* form = go();
+    QVERIFY(form);
+    type(form->Text1[0], QStringLiteral("800"));
+    type(form->Text2[0], QStringLiteral("200"));
+    type(form->Text3[0], QStringLiteral("0"));
+    type(form->Text4[0], QStringLiteral("5"));
+    type(form->Text1[1], QStringLiteral("9x"));
+    if (calculateFirst)
+        click(form->Command1);
+    const ScreenState before = StateOf(*form);
+    const QByteArray previous = FileBytes(dataFile(QStringLiteral("previous.txt")));
+
+    // A message box would wait for an answer: answer it, so a failure fails, not hangs.
+    MessageAnswerer unexpected(QStringLiteral("OK"));
+    click(form->Command3);
+
+    QCOMPARE(unexpected.texts, QStringList());
+    QVERIFY(!form->Text8->isVisible());
+    const QString stamp = DateTimeText([this] { return now_; });
+    QCOMPARE(form->Text8->text(), stamp);
+    QVERIFY(form->isVisible());
+    QCOMPARE(StateOf(*form), before);
+    QCOMPARE(FileBytes(dataFile(QStringLiteral("previous.txt"))), previous);
+    QVERIFY(!QFile::exists(dataFile(QStringLiteral("log.dat"))));
+
+    QCOMPARE(printersMade_, 1);
+    const QString read = PdfOcrText(printed(1));
+    QVERIFY2(read.contains(stamp), qPrintable(Missing(stamp, read)));
+    for (const QString& words : expected)
+        QVERIFY2(read.contains(words), qPrintable(Missing(words, read)));
+}
+
+void PrintingTest::eachPrintReadsTheClock() {
+    startPrintingToPdf();
+    calcform* form = go();
+    QVERIFY(form);
+    const QString first = DateTimeText([this] { return now_; });
+    MessageAnswerer unexpected(QStringLiteral("OK"));
+    click(form->Command3);
+    now_ = now_.addSecs(60);
+    const QString second = DateTimeText([this] { return now_; });
+    click(form->Command3);
+
+    QCOMPARE(unexpected.texts, QStringList());
+    QCOMPARE(printersMade_, 2);
+    QVERIFY(!form->Text8->isVisible());
+    const QString firstRead = PdfOcrText(printed(1));
+    const QString secondRead = PdfOcrText(printed(2));
+    QVERIFY2(firstRead.contains(first) && !firstRead.contains(second), qPrintable(firstRead));
+    QVERIFY2(secondRead.contains(second) && !secondRead.contains(first), qPrintable(secondRead));
+}
+
+void PrintingTest::instructionsComeFromTheFileNotTheBox() {
+    writeInstructions(
+        "How to print\r\n\r\n  1. Press Go.\r\n  2. Press Print.\r\nCaf\xe9 last line");
+    startPrintingToPdf();
+    helpform* form = help();
+    QVERIFY(form);
+    form->Text1->setFocus();
+    QTest::keyClicks(form->Text1, QStringLiteral("Typed on the screen"));
+
+    MessageAnswerer unexpected(QStringLiteral("OK"));
+    click(form->Command3);
+
+    QCOMPARE(unexpected.texts, QStringList());
+    QCOMPARE(printersMade_, 1);
+    QCOMPARE(PdfTextLines(printed(1)), (QStringList{"How to print", "", "  1. Press Go.",
+                                                    "  2. Press Print.", "Caf\u00e9 last line"}));
+    QVERIFY(form->Text1->toPlainText().contains(QStringLiteral("Typed on the screen")));
+}
+
+void PrintingTest::missingInstructionsFileIsNamed() {
+    startPrintingToPdf();
+    helpform* form = help();
+    QVERIFY(form);
+    MessageAnswerer answerer(QStringLiteral("OK"));
+    click(form->Command3);
+
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.parentVisible, QList<bool>{true});
+    const QString text = answerer.texts.front();
+    QVERIFY2(text.contains(QStringLiteral("The instructions were not printed")), qPrintable(text));
+    QVERIFY2(text.contains(InstructionsPath()), qPrintable(text));
+    QVERIFY2(text.contains(dataFile(InstructionsPath())), qPrintable(text));
+    QVERIFY(form->isVisible());
+    QVERIFY(!screens_->startScreen()->isVisible());
+    QCOMPARE(screens_->calculationScreen(), nullptr);
+    QCOMPARE(QDir(prints_.path()).entryList(QDir::Files), QStringList());
+}
+
+void PrintingTest::failingPrinterIsReported_data() {
+    QTest::addColumn<bool>("screenPrint");
+    QTest::addColumn<PrintFailure::Kind>("kind");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("screen, no printer")
+        << true << PrintFailure::Kind::NoPrinter
+        << QStringList{"The calculation screen was not printed", "no printer is installed"};
+    QTest::newRow("screen, printer refuses")
+        << true << PrintFailure::Kind::PrinterRefused
+        << QStringList{"The calculation screen was not printed", "out of paper"};
+    QTest::newRow("instructions, printer refuses")
+        << false << PrintFailure::Kind::PrinterRefused
+        << QStringList{"The instructions were not printed", "out of paper"};
+}
+
+void PrintingTest::failingPrinterIsReported() {
+    QFETCH(bool, screenPrint);
+    QFETCH(PrintFailure::Kind, kind);
+    QFETCH(QStringList, expected);
+    writeInstructions("One line\r\n");
+    int stampShownAtPrint = 0;
+    startWith([this, kind, &stampShownAtPrint]() -> std::unique_ptr<Printer> {
+        ++printersMade_;
+        calcform* form = screens_->calculationScreen();
+        return std::make_unique<FailingPrinter>(
+            PrintFailure{kind, QStringLiteral("out of paper"), {}}, form ? form->Text8 : nullptr,
+            &stampShownAtPrint);
+    });
+    QWidget* screen = nullptr;
+    QPushButton* printButton = nullptr;
+    if (screenPrint) {
+        calcform* form = go();
+        QVERIFY(form);
+        screen = form;
+        printButton = form->Command3;
+    } else {
+        helpform* form = help();
+        QVERIFY(form);
+        screen = form;
+        printButton = form->Command3;
+    }
+
+    MessageAnswerer answerer(QStringLiteral("OK"));
+    click(printButton);
+
+    QCOMPARE(printersMade_, 1);
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.parentVisible, QList<bool>{true});
+    for (const QString& words : expected)
+        QVERIFY2(answerer.texts.front().contains(words),
+                 qPrintable(Missing(words, answerer.texts.front())));
+    QVERIFY(screen->isVisible());
+    if (screenPrint) {
+        QCOMPARE(stampShownAtPrint, 1);
+        QVERIFY(!screens_->calculationScreen()->Text8->isVisible());
+    }
+}
+
+QTEST_MAIN(PrintingTest)
+#include "tst_printing.moc"
