@@ -4,11 +4,11 @@
 
 #include "conversions.h"
 #include "entrycheck.h"
+#include "scratchfolder.h"
 #include "tankfiles.h"
 #include "tankset.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <bit>
@@ -28,12 +28,6 @@ void require(bool holds, const char* what) {
 
 bool sameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
-const QTemporaryDir& folder() {
-    static const QTemporaryDir dir;
-    require(dir.isValid(), "no temporary folder");
-    return dir;
 }
 
 void checkTank(const mtbe::tankset& tanks, const mtbe::LoadOutcome& outcome, int i, bool blank) {
@@ -65,7 +59,7 @@ void checkTank(const mtbe::tankset& tanks, const mtbe::LoadOutcome& outcome, int
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString path = folder().filePath(QStringLiteral("previous.txt"));
+    const QString path = ScratchFolder().filePath(QStringLiteral("previous.txt"));
     {
         QFile file(path);
         require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the input");
@@ -75,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     mtbe::tankset tanks;
-    mtbe::TankFiles files(mtbe::DataFolder{folder().path(), {}});
+    mtbe::TankFiles files(mtbe::DataFolder{ScratchFolder().path(), {}});
     const mtbe::LoadOutcome outcome = files.load(tanks);
 
     int previous = -1;

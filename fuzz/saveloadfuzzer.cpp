@@ -3,13 +3,13 @@
 // as the tank set says, and the next load reads the tanks back without damage.
 
 #include "conversions.h"
+#include "scratchfolder.h"
 #include "tankfiles.h"
 #include "windows1252.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTime>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -38,15 +38,6 @@ std::uint32_t bits(float value) {
 float finiteSingle(FuzzedDataProvider& input) {
     const float value = std::bit_cast<float>(input.ConsumeIntegral<std::uint32_t>());
     return std::isfinite(value) ? value : 0.0f;
-}
-
-const QTemporaryDir& folder() {
-    // /dev/shm keeps the syncs of the save cheap; the data folder lies directly inside.
-    static const QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                       ? QStringLiteral("/dev/shm/mtbe-fuzz-XXXXXX")
-                                       : QDir::tempPath() + QStringLiteral("/mtbe-fuzz-XXXXXX"));
-    require(dir.isValid(), "no temporary folder", -1);
-    return dir;
 }
 
 // Noon of 1900-01-01, two and a half days after the log's day 0.
@@ -97,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tanks.afterpct[i] = std::fabs(finiteSingle(input));
         tanks.deliveredpct[i] = finiteSingle(input);
     }
-    const QDir dir(folder().path());
+    const QDir dir(ScratchFolder().path());
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
         QFile::remove(dir.filePath(name));
 
