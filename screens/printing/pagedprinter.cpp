@@ -10,6 +10,8 @@ namespace mtbe {
 
 namespace {
 
+constexpr int MaxResolution = 600;
+
 PrintFailure Refused(const QString& reason) {
     return {PrintFailure::Kind::PrinterRefused, reason, {}};
 }
@@ -72,6 +74,10 @@ std::optional<PrintFailure> PagedPrinter::beginDocument() {
         printer_.reset();
         return failure;
     }
+    // A window image is as many pixels as the page at this resolution: at 1200 dpi a screen
+    // print took 500 to 700 MB. 600 dpi is still finer than any printer shows a screen.
+    if (printer_->resolution() > MaxResolution)
+        printer_->setResolution(MaxResolution);
     if (!painter_.begin(printer_.get())) {
         printer_.reset();
         return Refused(QStringLiteral("the print job could not be started"));

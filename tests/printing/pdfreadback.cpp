@@ -63,6 +63,9 @@ QString PdfOcrText(const QString& pdfPath) {
         {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
          QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
          QStringLiteral("-png"), pdfPath, imageBase});
-    return QString::fromUtf8(Run(QStringLiteral("tesseract"),
-                                 {imageBase + QStringLiteral(".png"), QStringLiteral("-")}));
+    // One block read row by row suits a screen laid out as a grid: page analysis set apart a
+    // caption and the result beside it and misread "4.00" in its grey box.
+    return QString::fromUtf8(
+        Run(QStringLiteral("tesseract"), {imageBase + QStringLiteral(".png"), QStringLiteral("-"),
+                                          QStringLiteral("--psm"), QStringLiteral("6")}));
 }

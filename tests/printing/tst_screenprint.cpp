@@ -263,16 +263,21 @@ void ScreenPrintTest::windowImageIsAtPrinterResolution() {
     list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     QVERIFY(list.waitForFinished());
     // Header, rule, then one row per image: page num type width height color comp bpc enc
-    // interp object ID x-ppi y-ppi ...
-    const QStringList rows = QString::fromUtf8(list.readAllStandardOutput())
-                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                 .mid(2);
-    QCOMPARE(rows.size(), 1);
-    const QStringList fields = rows.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int width = fields.at(3).toInt();
-    const int xPpi = fields.at(12).toInt();
-    // A 96-dpi grab stretched over the page would carry the window's own 800 pixels.
-    QVERIFY2(width > 4 * screen.width() && xPpi >= 600,
+    // interp object ID x-ppi y-ppi ... An image's transparency mask has a row of its own.
+    QList<QStringList> images;
+    for (const QString& row : QString::fromUtf8(list.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                  .mid(2)) {
+        const QStringList fields = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.at(2) == QLatin1String("image"))
+            images << fields;
+    }
+    QCOMPARE(images.size(), 1);
+    const int width = images.first().at(3).toInt();
+    const int xPpi = images.first().at(12).toInt();
+    // A 96-dpi grab stretched over the page would carry the window's own 800 pixels; more
+    // than 600 ppi costs hundreds of megabytes for nothing the paper shows.
+    QVERIFY2(width > 4 * screen.width() && xPpi == 600,
              qPrintable(QStringLiteral("image %1 px wide at %2 ppi").arg(width).arg(xPpi)));
 }
 
