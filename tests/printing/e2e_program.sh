@@ -18,10 +18,10 @@ fail() {
     exit 1
 }
 
-cups_start "$x_work/cups"
-x_pids+=("$cups_pid")
 # The filter runs as lp and passes through x_work on its way to the job files.
 chmod 0755 "$x_work"
+cups_start "$x_work/cups"
+x_pids+=("$cups_pid")
 
 data="$x_work/data"
 mkdir "$data"
