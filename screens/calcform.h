@@ -22,7 +22,8 @@ class calcform : public ScreenWindow {
   public:
     // endProgram runs once the exit save is complete, or when the operator chooses to exit
     // without saving after a failure.
-    calcform(DataFolder folder, std::function<void()> endProgram, PrinterFactory printers = MakeDefaultPrinter);
+    calcform(DataFolder folder, std::function<void()> endProgram,
+             PrinterFactory printers = MakeDefaultPrinter);
 
     // Fills the tank set and the Line 1 and Line 5 boxes from the carry-over file; the
     // screens call it once, before the first show. A damaged file is reported once the
