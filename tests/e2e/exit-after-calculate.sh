@@ -50,12 +50,7 @@ x_click "$calc" 372 49      # "Calculate"
 sleep 0.3
 x_click "$calc" 524 49      # "Exit Program"
 
-for _ in $(seq 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after Exit Program"
-wait "$program_pid" || fail "the program ended with status $?"
+x_wait_program_end "$program_pid" || fail "Exit Program did not end the program cleanly"
 
 expected_previous=$(printf '"Regular 1","4.00",9\r\n"Premium","1.00",1\r\n"Mid-grade","1.00",-3\r\n"","0.00",0\r\n' | od -An -tx1 -v)
 [ "$(od -An -tx1 -v previous.txt)" = "$expected_previous" ] ||

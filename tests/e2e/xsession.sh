@@ -58,3 +58,14 @@ x_wait_active() {
 x_click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
+
+# Waits up to 10 s for process $1 (a child of this shell) to end, then fails unless it ended
+# with status 0.
+x_wait_program_end() {
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$1" 2>/dev/null && { echo "the program did not end after Exit Program" >&2; return 1; }
+    wait "$1" || { echo "the program ended with status $?" >&2; return 1; }
+}

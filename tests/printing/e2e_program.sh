@@ -112,11 +112,6 @@ x_click "$help" 200 416 # "Continue"
 [ "$(x_window "MTBE Calculation Form")" = "$calc" ] || fail "Continue did not show the calculation screen"
 x_wait_active "$calc" || fail "the calculation screen has no focus"
 x_click "$calc" 524 49 # "Exit Program"
-for _ in $(seq 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after Exit Program"
-wait "$program_pid" || fail "the program ended with status $?"
+x_wait_program_end "$program_pid" || fail "Exit Program did not end the program cleanly"
 [ "$(cups_jobs_arrived)" -eq 2 ] || fail "$(cups_jobs_arrived) jobs arrived, expected 2"
 echo "PASS: the program printed both documents and told of the missing printer"
