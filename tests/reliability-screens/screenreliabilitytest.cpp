@@ -444,13 +444,18 @@ void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns() {
 
 void ScreenReliabilityTest::armedFaultIsToldAndLosesNothing_data() {
     QTest::addColumn<int>("error");
-    QTest::newRow("disk full") << ENOSPC;
-    QTest::newRow("input/output error") << EIO;
-    QTest::newRow("permission denied") << EACCES;
+    QTest::addColumn<QString>("answer");
+    const QString stay = QStringLiteral("Stay in the Program");
+    QTest::newRow("disk full, stay") << ENOSPC << stay;
+    QTest::newRow("input/output error, stay") << EIO << stay;
+    QTest::newRow("permission denied, stay") << EACCES << stay;
+    QTest::newRow("disk full, try again") << ENOSPC << QStringLiteral("Try Again");
 }
 
 void ScreenReliabilityTest::armedFaultIsToldAndLosesNothing() {
     QFETCH(int, error);
+    QFETCH(QString, answer);
+    const bool stays = answer == QLatin1String("Stay in the Program");
     renameFirstTankAndCalculate(QStringLiteral("Unleaded 4"));
     const QByteArray formerPrevious = FileBytes(file("previous.txt"));
     const QByteArray formerLog = FileBytes(file("log.dat"));
@@ -458,13 +463,27 @@ void ScreenReliabilityTest::armedFaultIsToldAndLosesNothing() {
     newPrevious.replace(QByteArray("Regular 1"), QByteArray("Unleaded 4"));
     const QString reason = QStringLiteral("Reason: ") + qt_error_string(error);
 
+    // A save that ran to its end: the program ended once, the files hold the new tanks and
+    // four records more, never more; then the former files go back for the next point.
+    auto checkSavedAndStartAgain = [&](const QByteArray& where) {
+        QVERIFY2(endCalls_ == 1, (where + ": the program did not end once").constData());
+        QVERIFY2(FileBytes(file("previous.txt")) == newPrevious,
+                 (where + ": previous.txt does not hold the new tanks").constData());
+        const QByteArray log = FileBytes(file("log.dat"));
+        QVERIFY2(log.size() == formerLog.size() + 4 * 52 && log.startsWith(formerLog),
+                 (where + ": log.dat is not the former records and four new ones").constData());
+        endCalls_ = 0;
+        QVERIFY(WriteBytes(file("previous.txt"), formerPrevious));
+        QVERIFY(WriteBytes(file("log.dat"), formerLog));
+    };
+
     int told = 0;
     int ignored = 0;
     for (int point = 1;; ++point) {
         QVERIFY2(point <= 500, "the save never ran to its end");
         const QByteArray where = "fault at file operation " + QByteArray::number(point);
         faults::Arm(point, error);
-        screentest::MessageAnswerer answerer(QStringLiteral("Stay in the Program"));
+        screentest::MessageAnswerer answerer(answer);
         QTest::mouseClick(calc_->Command2, Qt::LeftButton); // "Exit Program"
         const bool fired = faults::Count() >= point;
         faults::Disarm();
@@ -476,26 +495,27 @@ void ScreenReliabilityTest::armedFaultIsToldAndLosesNothing() {
             QVERIFY2(text.contains(QDir::toNativeSeparators(dir_->path())) && text.contains(reason),
                      qPrintable(where + ": the message does not name the file and the reason:\n" +
                                 text.toUtf8()));
-            QVERIFY2(endCalls_ == 0 && calc_->isVisible(),
-                     (where + ": the program did not stay open").constData());
-            QVERIFY2(FileBytes(file("previous.txt")) == formerPrevious,
-                     (where + ": previous.txt changed").constData());
-            QVERIFY2(FileBytes(file("log.dat")) == formerLog,
-                     (where + ": log.dat is not as it was").constData());
+            if (stays) {
+                QVERIFY2(endCalls_ == 0 && calc_->isVisible(),
+                         (where + ": the program did not stay open").constData());
+                QVERIFY2(FileBytes(file("previous.txt")) == formerPrevious,
+                         (where + ": previous.txt changed").constData());
+                QVERIFY2(FileBytes(file("log.dat")) == formerLog,
+                         (where + ": log.dat is not as it was").constData());
+            } else {
+                // The fault came once; the second try runs through.
+                checkSavedAndStartAgain(where + ", tried again");
+            }
+            if (QTest::currentTestFailed())
+                return;
             continue;
         }
         // No message: the save went on to its end, past a fault at a step it can do without
         // (such as syncing the folder once both files are whole).
-        QCOMPARE(endCalls_, 1);
-        QCOMPARE(FileBytes(file("previous.txt")), newPrevious);
-        QCOMPARE(FileBytes(file("log.dat")).size(), formerLog.size() + 4 * 52);
-        QVERIFY(FileBytes(file("log.dat")).startsWith(formerLog));
-        if (!fired)
+        checkSavedAndStartAgain(where);
+        if (QTest::currentTestFailed() || !fired)
             break;
         ++ignored;
-        endCalls_ = 0;
-        QVERIFY(WriteBytes(file("previous.txt"), formerPrevious));
-        QVERIFY(WriteBytes(file("log.dat"), formerLog));
     }
     QVERIFY2(told > 0, "no fault reached the operator");
     qInfo("%s: told at %d file operations, went on past %d", QTest::currentDataTag(), told,
