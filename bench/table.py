@@ -33,8 +33,9 @@ def row(label, rounds, side, figure, baseline_side, baseline_figure, baseline_la
     ratio, low, high = median_and_quartiles(
         pair_ratios(rounds, side, figure, baseline_side, baseline_figure))
     holds = "yes" if ratio <= target else "no"
+    # Three decimals, so that a ratio just above its target does not print as the target.
     return (f"| {label} | {program:.1f} {unit} | {baseline:.1f} {unit} ({baseline_label}) | "
-            f"{ratio:.2f} ({low:.2f} to {high:.2f}) | {target:g} | {holds} |")
+            f"{ratio:.3f} ({low:.2f} to {high:.2f}) | {target:g} | {holds} |")
 
 
 def benchmark_medians(core):
