@@ -54,10 +54,13 @@ bool HoldsMarker(const NumberTexts& numbers) {
 }
 
 // A number beyond the single range is treated as a rejected entry: its box gets the marker.
-ScreenChanges MarkBeyondSingleRange(const NumberTexts& numbers) {
+// So is a negative one, which the entry check never lets through but would make the mean of
+// step 5 divide by zero or less.
+ScreenChanges MarkUnusableNumbers(const NumberTexts& numbers) {
     ScreenChanges changes;
     for (std::size_t box = 0; box < numbers.size(); ++box) {
-        if (std::isinf(static_cast<float>(NumberFromText(*numbers[box]))))
+        const float number = static_cast<float>(NumberFromText(*numbers[box]));
+        if (std::isinf(number) || number < 0)
             changes.push_back(TextChange(static_cast<ColumnBox>(box), std::string(Marker)));
     }
     return changes;
@@ -135,7 +138,7 @@ std::array<ScreenChanges, TankCount> Calculate(const std::array<ColumnTexts, Tan
         const NumberTexts numbers = {&texts.Text1, &texts.Text2, &texts.Text3, &texts.Text4};
         if (HoldsMarker(numbers))
             continue;
-        changes[column] = MarkBeyondSingleRange(numbers);
+        changes[column] = MarkUnusableNumbers(numbers);
         if (changes[column].empty())
             changes[column] = CalculateTank(texts.Text1, texts.Text2, texts.Text3, texts.Text4,
                                             TankRecord(tanks, column));

@@ -39,11 +39,13 @@ struct ColumnTexts {
 
 // One tank: stores the four numbers read from the Line 2 to Line 5 texts and, for a tank
 // with a delivery, its results; gives the column's screen changes (none without a delivery).
+// The texts are ones Calculate lets through: none reads as negative or beyond the single range.
 ScreenChanges CalculateTank(const std::string& line2, const std::string& line3,
                             const std::string& line4, const std::string& line5, tankrecord tank);
 
 // The Calculate loop over columns 0 to 3: copies each name, skips a column holding the
-// marker (or a number beyond the single range, which gets the marker), calculates the rest.
+// marker (or a number beyond the single range or below 0, which gets the marker), calculates
+// the rest.
 std::array<ScreenChanges, TankCount> Calculate(const std::array<ColumnTexts, TankCount>& columns,
                                                tankset& tanks);
 

@@ -333,14 +333,24 @@ void TestCalculation::beyondSingleRange_data() {
         << "0" << TooLargeForSingle << QStringList{"Text4 \"enter value\""};
     QTest::newRow("too large for a double as well") << "100" << QString(400, '9') << "0"
                                                     << "5" << QStringList{"Text2 \"enter value\""};
+    QTest::newRow("negative gallons remaining, which would empty the tank")
+        << "-100"
+        << "100"
+        << "5"
+        << "5" << QStringList{"Text1 \"enter value\""};
+    QTest::newRow("negative delivered percentage") << "100"
+                                                   << "100"
+                                                   << "-5"
+                                                   << "5" << QStringList{"Text3 \"enter value\""};
     QTest::newRow("two boxes too large, in box order")
         << TooLargeForSingle << "100"
         << "0" << TooLargeForSingle
         << QStringList{"Text1 \"enter value\"", "Text4 \"enter value\""};
 }
 
-// A number that is infinite as a single is rejected at Calculate like a failed entry: the
-// box gets the marker and nothing but the name of the tank changes.
+// A number that is infinite as a single, or negative (only a text that skipped the entry
+// check can be), is rejected at Calculate like a failed entry: the box gets the marker and
+// nothing but the name of the tank changes.
 void TestCalculation::beyondSingleRange() {
     QFETCH(QString, line2);
     QFETCH(QString, line3);
