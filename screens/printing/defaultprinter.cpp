@@ -5,6 +5,7 @@
 
 #ifdef MTBE_HAVE_CUPS
 #include <cups/cups.h>
+#include <dlfcn.h>
 #endif
 
 namespace mtbe {
@@ -27,11 +28,24 @@ std::optional<PrintFailure> DefaultPrinter::selectDestination(QPrinter& printer)
 std::optional<PrintFailure> DefaultPrinter::checkAccepted() {
 #ifdef MTBE_HAVE_CUPS
     // Qt ignores the answer of its CUPS submit, so a queue that refuses the job looks fine.
-    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-        return PrintFailure{
-            PrintFailure::Kind::PrinterRefused, QString::fromUtf8(cupsLastErrorString()), {}};
-#endif
+    // libcups itself tells. It is looked up, not linked: Qt's print plugin has loaded it by
+    // now whenever CUPS took the job, and linking it would load it (and some twenty libraries
+    // behind it) at every start of the program.
+    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!cups)
+        return std::nullopt;
+    const auto lastError = reinterpret_cast<decltype(&cupsLastError)>(dlsym(cups, "cupsLastError"));
+    const auto lastErrorString =
+        reinterpret_cast<decltype(&cupsLastErrorString)>(dlsym(cups, "cupsLastErrorString"));
+    std::optional<PrintFailure> refused;
+    if (lastError && lastErrorString && lastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        refused = PrintFailure{
+            PrintFailure::Kind::PrinterRefused, QString::fromUtf8(lastErrorString()), {}};
+    dlclose(cups);
+    return refused;
+#else
     return std::nullopt;
+#endif
 }
 
 } // namespace mtbe
