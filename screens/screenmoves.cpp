@@ -33,8 +33,15 @@ void ScreenMoves::quitApplication() {
     QApplication::exit(0);
 }
 
-void ScreenMoves::moveToCalculation(QWidget* from) {
+// No move leads back to the start screen, so once left it needs no window any more.
+void ScreenMoves::leave(QWidget* from) {
     from->hide();
+    if (from == splash_.get())
+        splash_->releaseWindow();
+}
+
+void ScreenMoves::moveToCalculation(QWidget* from) {
+    leave(from);
     if (!calcform_) {
         calcform_ = std::make_unique<calcform>(folder_, endProgram_, printers_);
         QObject::connect(calcform_->Command4, &QPushButton::clicked, calcform_.get(),
@@ -45,7 +52,7 @@ void ScreenMoves::moveToCalculation(QWidget* from) {
 }
 
 void ScreenMoves::moveToHelp(QWidget* from) {
-    from->hide();
+    leave(from);
     if (!helpform_) {
         helpform_ =
             std::make_unique<helpform>(QDir(folder_.path).filePath(InstructionsPath()), printers_);

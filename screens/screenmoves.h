@@ -39,6 +39,7 @@ class ScreenMoves {
   private:
     static void quitApplication();
 
+    void leave(QWidget* from);
     void moveToCalculation(QWidget* from);
     void moveToHelp(QWidget* from);
 

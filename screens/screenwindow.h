@@ -14,6 +14,10 @@ class ScreenWindow : public QWidget {
     // Shows the screen maximized and makes it the active window.
     void showScreen();
 
+    // Gives back the window system's resources of a hidden screen that is never shown again
+    // (its window and the image it is drawn into); the controls keep their state.
+    void releaseWindow() { destroy(); }
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 };

@@ -3,7 +3,9 @@
 #include "designunits.h"
 #include "picturebox.h"
 
+#include <QImageReader>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -13,6 +15,13 @@
 namespace mtbe {
 
 namespace {
+
+// Read as the BMP it is: letting Qt guess the format loads every image plugin at start.
+QPixmap EmblemPicture() {
+    QImageReader reader(QStringLiteral(":/emblem.bmp"), "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
 constexpr std::uint32_t White = 0x00FFFFFF;
 constexpr std::uint32_t DarkBlue = 0x00C00000;
@@ -57,7 +66,7 @@ splash::splash() : ScreenWindow(QStringLiteral("splash"), 7335, 5145) {
     Text1->setAccessibleDescription(QStringLiteral("The program's name; typing here changes "
                                                    "only what is shown."));
 
-    Picture1 = new PictureBox(QPixmap(QStringLiteral(":/emblem.bmp")), this);
+    Picture1 = new PictureBox(EmblemPicture(), this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(TwipsRect(4440, 480, 1095, 615));
     Picture1->setAccessibleName(QStringLiteral("Emblem"));
