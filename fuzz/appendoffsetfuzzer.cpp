@@ -2,6 +2,7 @@
 // next record still has an offset that fits the file position type.
 
 #include "deliverylog.h"
+#include "invariant.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,11 +13,10 @@
 namespace {
 
 void require(bool holds, const char* what, qint64 length, qint64 offset) {
-    if (!holds) {
-        std::fprintf(stderr, "invariant broken for length %lld (offset %lld): %s\n",
-                     static_cast<long long>(length), static_cast<long long>(offset), what);
-        std::abort();
-    }
+    if (!holds)
+        fuzzcheck::InvariantBroken("for length " + std::to_string(length) + " (offset " +
+                                       std::to_string(offset) + ")",
+                                   what);
 }
 
 // length / 52 + 1 made whole, a tie going to the even record number, worked in integers so

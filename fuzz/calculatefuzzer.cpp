@@ -6,6 +6,7 @@
 #include "calculation.h"
 #include "conversions.h"
 #include "entrycheck.h"
+#include "invariant.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -19,19 +20,8 @@
 namespace {
 
 void require(bool holds, const char* what, int column) {
-    if (!holds) {
-        std::fprintf(stderr, "invariant broken in column %d: %s\n", column, what);
-        std::abort();
-    }
-}
-
-std::uint32_t bits(float value) {
-    return std::bit_cast<std::uint32_t>(value);
-}
-
-float finiteSingle(FuzzedDataProvider& input) {
-    const float value = std::bit_cast<float>(input.ConsumeIntegral<std::uint32_t>());
-    return std::isfinite(value) ? value : 0.0f;
+    if (!holds)
+        fuzzcheck::InvariantBroken("in column " + std::to_string(column), what);
 }
 
 // Mostly texts of digits, periods and spaces, which pass the entry check; otherwise any
@@ -54,7 +44,7 @@ Numbers numbersOf(const mtbe::tankset& tanks, int i) {
 
 bool sameBits(const Numbers& a, const Numbers& b) {
     for (std::size_t k = 0; k < a.size(); ++k)
-        if (bits(a[k]) != bits(b[k]))
+        if (fuzzcheck::Bits(a[k]) != fuzzcheck::Bits(b[k]))
             return false;
     return true;
 }
@@ -98,13 +88,14 @@ void checkCalculated(const mtbe::tankset& tanks, const mtbe::tankset& before,
 
     // Fuel without MTBE shows the estimate, unless the delivery is too small to change the
     // ratio and the tank stays at or above the threshold.
-    const bool estimated =
-        std::floor(tanks.refills[i]) == tanks.refills[i] && bits(tanks.refills[i]) != bits(-0.0f);
+    const bool estimated = std::floor(tanks.refills[i]) == tanks.refills[i] &&
+                           fuzzcheck::Bits(tanks.refills[i]) != fuzzcheck::Bits(-0.0f);
     if (refillsRow.text == "Incalculable") {
         require(tanks.deliveredpct[i] != 0 || tanks.afterpct[i] != 0,
                 "Incalculable for fuel without MTBE that ends below the threshold", i);
         // A ratio of 1 gives no estimate: the former one, whatever it was, stays.
-        require(estimated || bits(tanks.refills[i]) == bits(before.refills[i]),
+        require(estimated ||
+                    fuzzcheck::Bits(tanks.refills[i]) == fuzzcheck::Bits(before.refills[i]),
                 "the estimate neither whole nor the former one", i);
     } else {
         require(estimated, "the estimate not a whole number, or a negative zero", i);
@@ -131,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mtbe::tankset tanks;
     std::array<mtbe::ColumnTexts, mtbe::TankCount> columns;
     for (int i = 0; i < mtbe::TankCount; ++i) {
-        tanks.refills[i] = finiteSingle(input);
-        tanks.beforepct[i] = finiteSingle(input);
-        tanks.afterpct[i] = std::fabs(finiteSingle(input));
+        tanks.refills[i] = fuzzcheck::FiniteSingle(input);
+        tanks.beforepct[i] = fuzzcheck::FiniteSingle(input);
+        tanks.afterpct[i] = std::fabs(fuzzcheck::FiniteSingle(input));
         columns[i].Text0 = input.ConsumeRandomLengthString(24);
         columns[i].Text1 = numberBoxText(input);
         columns[i].Text2 = numberBoxText(input);
@@ -175,9 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (changes[i].empty()) {
             require(!(tanks.gallonsdelivered[i] > 0), "a delivery without results", i);
-            require(bits(tanks.afterpct[i]) == bits(tanks.beforepct[i]),
+            require(fuzzcheck::Bits(tanks.afterpct[i]) == fuzzcheck::Bits(tanks.beforepct[i]),
                     "no delivery, yet afterpct is not beforepct", i);
-            require(bits(tanks.refills[i]) == bits(before.refills[i]),
+            require(fuzzcheck::Bits(tanks.refills[i]) == fuzzcheck::Bits(before.refills[i]),
                     "no delivery, yet the estimate changed", i);
             continue;
         }

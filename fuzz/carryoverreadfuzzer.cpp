@@ -2,6 +2,7 @@
 // tank with a finite refill estimate and valid UTF-8 texts, or as damage with a reason.
 
 #include "carryover.h"
+#include "invariant.h"
 
 #include <QString>
 
@@ -13,10 +14,8 @@
 namespace {
 
 void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
+    if (!holds)
+        fuzzcheck::InvariantBroken({}, what);
 }
 
 bool isUtf8(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include "carryover.h"
 #include "conversions.h"
+#include "invariant.h"
 #include "windows1252.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -18,15 +19,8 @@
 namespace {
 
 void require(bool holds, const char* what, int tank) {
-    if (!holds) {
-        std::fprintf(stderr, "invariant broken for tank %d: %s\n", tank, what);
-        std::abort();
-    }
-}
-
-float finiteSingle(FuzzedDataProvider& input) {
-    const float value = std::bit_cast<float>(input.ConsumeIntegral<std::uint32_t>());
-    return std::isfinite(value) ? value : 0.0f;
+    if (!holds)
+        fuzzcheck::InvariantBroken("for tank " + std::to_string(tank), what);
 }
 
 // The format has no way to carry a double quote or a line break inside a name, nor a
@@ -45,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mtbe::tankset tanks;
     for (int i = 0; i < mtbe::TankCount; ++i) {
         tanks.tankname[i] = input.ConsumeRandomLengthString(64);
-        tanks.afterpct[i] = std::fabs(finiteSingle(input));
-        tanks.refills[i] = finiteSingle(input);
+        tanks.afterpct[i] = std::fabs(fuzzcheck::FiniteSingle(input));
+        tanks.refills[i] = fuzzcheck::FiniteSingle(input);
     }
 
     const QByteArray bytes = mtbe::CarryOverBytes(tanks);

@@ -4,6 +4,7 @@
 
 #include "conversions.h"
 #include "entrycheck.h"
+#include "invariant.h"
 
 #include <bit>
 #include <charconv>
@@ -17,10 +18,8 @@
 namespace {
 
 void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
+    if (!holds)
+        fuzzcheck::InvariantBroken({}, what);
 }
 
 bool isDigit(char c) {

@@ -4,6 +4,7 @@
 
 #include "conversions.h"
 #include "entrycheck.h"
+#include "invariant.h"
 #include "scratchfolder.h"
 #include "tankfiles.h"
 #include "tankset.h"
@@ -20,10 +21,8 @@
 namespace {
 
 void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
+    if (!holds)
+        fuzzcheck::InvariantBroken({}, what);
 }
 
 bool sameBits(float a, float b) {

@@ -5,6 +5,7 @@
 
 #include "conversions.h"
 #include "entrycheck.h"
+#include "invariant.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,8 +20,9 @@ namespace {
 
 void require(bool holds, const char* what, float value, const std::string& text) {
     if (!holds) {
-        std::fprintf(stderr, "invariant broken for %.9g (\"%s\"): %s\n", value, text.c_str(), what);
-        std::abort();
+        char number[32];
+        std::snprintf(number, sizeof number, "%.9g", value);
+        fuzzcheck::InvariantBroken("for " + std::string(number) + " (\"" + text + "\")", what);
     }
 }
 

@@ -3,6 +3,7 @@
 // as the tank set says, and the next load reads the tanks back without damage.
 
 #include "conversions.h"
+#include "invariant.h"
 #include "scratchfolder.h"
 #include "tankfiles.h"
 #include "windows1252.h"
@@ -25,19 +26,8 @@
 namespace {
 
 void require(bool holds, const char* what, int tank) {
-    if (!holds) {
-        std::fprintf(stderr, "invariant broken for tank %d: %s\n", tank, what);
-        std::abort();
-    }
-}
-
-std::uint32_t bits(float value) {
-    return std::bit_cast<std::uint32_t>(value);
-}
-
-float finiteSingle(FuzzedDataProvider& input) {
-    const float value = std::bit_cast<float>(input.ConsumeIntegral<std::uint32_t>());
-    return std::isfinite(value) ? value : 0.0f;
+    if (!holds)
+        fuzzcheck::InvariantBroken("for tank " + std::to_string(tank), what);
 }
 
 // Noon of 1900-01-01, two and a half days after the log's day 0.
@@ -70,7 +60,8 @@ void checkRecord(const QByteArray& log, const mtbe::tankset& tanks, int i) {
                              tanks.gallonsremaining[i], tanks.beforepct[i],
                              tanks.afterpct[i],         tanks.deliveredpct[i]};
     for (int k = 0; k < 6; ++k)
-        require(bits(numberAt<float>(log, at + 28 + 4 * k)) == bits(numbers[k]),
+        require(fuzzcheck::Bits(numberAt<float>(log, at + 28 + 4 * k)) ==
+                    fuzzcheck::Bits(numbers[k]),
                 "a number of the record is not the tank's, bit for bit", i);
 }
 
@@ -81,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mtbe::tankset tanks;
     for (int i = 0; i < mtbe::TankCount; ++i) {
         tanks.tankname[i] = input.ConsumeRandomLengthString(40);
-        tanks.refills[i] = finiteSingle(input);
-        tanks.gallonsdelivered[i] = finiteSingle(input);
-        tanks.gallonsremaining[i] = finiteSingle(input);
-        tanks.beforepct[i] = finiteSingle(input);
-        tanks.afterpct[i] = std::fabs(finiteSingle(input));
-        tanks.deliveredpct[i] = finiteSingle(input);
+        tanks.refills[i] = fuzzcheck::FiniteSingle(input);
+        tanks.gallonsdelivered[i] = fuzzcheck::FiniteSingle(input);
+        tanks.gallonsremaining[i] = fuzzcheck::FiniteSingle(input);
+        tanks.beforepct[i] = fuzzcheck::FiniteSingle(input);
+        tanks.afterpct[i] = std::fabs(fuzzcheck::FiniteSingle(input));
+        tanks.deliveredpct[i] = fuzzcheck::FiniteSingle(input);
     }
     const QDir dir(ScratchFolder().path());
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
@@ -108,10 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < mtbe::TankCount; ++i) {
         require(loaded.tankname[i] == nameAsCarried(tanks.tankname[i]), "another name came back",
                 i);
-        require(bits(loaded.refills[i]) == bits(tanks.refills[i]), "another estimate came back", i);
+        require(fuzzcheck::Bits(loaded.refills[i]) == fuzzcheck::Bits(tanks.refills[i]),
+                "another estimate came back", i);
         const float percent = static_cast<float>(
             mtbe::NumberFromText(mtbe::PatternNumberText(tanks.afterpct[i], "###0.00")));
-        require(bits(loaded.beforepct[i]) == bits(percent),
+        require(fuzzcheck::Bits(loaded.beforepct[i]) == fuzzcheck::Bits(percent),
                 "the percentage did not come back as written", i);
     }
     return 0;
