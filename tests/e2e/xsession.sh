@@ -2,6 +2,7 @@
 # Sets DISPLAY, XDG_RUNTIME_DIR and x_work (a temporary folder removed at exit).
 
 x_work=$(mktemp -d)
+x_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 x_pids=()
 
 # Stops what x_start and the script started, newest first; runs on every exit.
@@ -35,6 +36,7 @@ x_start() {
         ((++tries < 200)) || { echo "openbox did not start" >&2; return 1; }
         sleep 0.05
     done
+    /usr/bin/python3 "$x_here/wait-for-window-manager.py" || return 1
 }
 
 # Prints the id of the visible window whose title is exactly $1; fails after 20 s without.
