@@ -17,7 +17,7 @@ sys.path.insert(0, str(Path(__file__).parent))
 from xsession import XSession  # noqa: E402
 
 BUILD_DIR = Path(os.environ["MTBE_BUILD_DIR"])
-PROGRAMS = os.environ.get("MTBE_PROGRAMS", "mtbe-calculator").split(";")
+PROGRAMS = ("mtbe-calculator", "mtbe-history")
 APP_ID = "com.voskrel.MtbeCalculator"
 DESKTOP_ENTRIES = {"mtbe-calculator": APP_ID, "mtbe-history": "com.voskrel.MtbeHistory"}
 ICON_SIZES = (48, 256)
@@ -211,15 +211,15 @@ class PackageTest(unittest.TestCase):
             self.assertEqual((folder / "log.dat").stat().st_size, 4 * RECORD_SIZE)
             self.assertEqual(sorted(p.name for p in folder.iterdir()), ["log.dat", "previous.txt"])
             self.assertEqual(list((scratch / "start").iterdir()), [])
-            if "mtbe-history" in PROGRAMS:
-                def open_and_close(session):
-                    # The history names the log it shows in its title.
-                    window = session.window_matching(re.escape(str(folder / "log.dat")) + "$")
-                    self.assertEqual(session.window_class(window)[1],
-                                     self.menu_entry("mtbe-history")["StartupWMClass"])
-                    session.close(window)
-                self.run_window(session, self.menu_command("mtbe-history"), scratch / "start",
-                                env, open_and_close)
+
+            def open_and_close(session):
+                # The history names the log it shows in its title.
+                window = session.window_matching(re.escape(str(folder / "log.dat")) + "$")
+                self.assertEqual(session.window_class(window)[1],
+                                 self.menu_entry("mtbe-history")["StartupWMClass"])
+                session.close(window)
+            self.run_window(session, self.menu_command("mtbe-history"), scratch / "start",
+                            env, open_and_close)
 
 
 if __name__ == "__main__":
