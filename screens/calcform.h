@@ -4,6 +4,7 @@
 // changes it returns. The tank set meets the files at the first show (Load) and at
 // "Exit Program".
 
+#include "datetimetext.h"
 #include "defaultprinter.h"
 #include "screenwindow.h"
 #include "tankfiles.h"
@@ -57,7 +58,7 @@ class calcform : public ScreenWindow {
 
     tankset tankset_;
     TankFiles files_;
-    std::function<QDateTime()> clock_;
+    Clock clock_;
     PrinterFactory printers_;
     std::function<void()> endProgram_;
 };
