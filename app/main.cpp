@@ -1,5 +1,5 @@
-#include "fontsubstitution.h"
-#include "screenmoves.h"
+#include "screens/fontsubstitution.h"
+#include "screens/screenmoves.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "calculation.h"
+#include "core/calculation.h"
 
-#include "conversions.h"
-#include "entrycheck.h"
+#include "core/conversions.h"
+#include "core/entrycheck.h"
 
 #include <algorithm>
 #include <cmath>

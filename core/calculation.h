@@ -2,7 +2,7 @@
 // "Calculate": the five texts of each column -> the tank records updated in place and, per
 // column, the ordered list of changes the screen writes into that column's boxes.
 
-#include "tankset.h"
+#include "core/tankset.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "conversions.h"
+#include "core/conversions.h"
 
-#include "windows1252.h"
+#include "core/windows1252.h"
 
 #include <algorithm>
 #include <charconv>

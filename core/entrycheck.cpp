@@ -1,7 +1,7 @@
-#include "entrycheck.h"
+#include "core/entrycheck.h"
 
-#include "conversions.h"
-#include "utf8.h"
+#include "core/conversions.h"
+#include "core/utf8.h"
 
 namespace mtbe {
 

@@ -1,6 +1,6 @@
-#include "windows1252.h"
+#include "core/windows1252.h"
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 // Arbitrary log.dat lengths: where the next record goes. Any length a file can have whose
 // next record still has an offset that fits the file position type.
 
-#include "deliverylog.h"
 #include "invariant.h"
+#include "storage/deliverylog.h"
 
 #include <cstdint>
 #include <cstdio>

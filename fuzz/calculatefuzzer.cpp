@@ -3,9 +3,9 @@
 // No infinity or NaN may reach the tank set or a box, and a calculated column keeps the
 // limits of a tank record and the three threshold tests agree.
 
-#include "calculation.h"
-#include "conversions.h"
-#include "entrycheck.h"
+#include "core/calculation.h"
+#include "core/conversions.h"
+#include "core/entrycheck.h"
 #include "invariant.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,8 +1,8 @@
 // Arbitrary bytes as previous.txt, read in memory. Every one of the four lines comes out as a
 // tank with a finite refill estimate and valid UTF-8 texts, or as damage with a reason.
 
-#include "carryover.h"
 #include "invariant.h"
+#include "storage/private/carryover.h"
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 // the file can carry them, the percentage texts as written and the refill estimates bit for
 // bit, whatever the values.
 
-#include "carryover.h"
-#include "conversions.h"
+#include "core/conversions.h"
+#include "core/windows1252.h"
 #include "invariant.h"
-#include "windows1252.h"
+#include "storage/private/carryover.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

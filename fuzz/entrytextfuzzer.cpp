@@ -2,8 +2,8 @@
 // agree: whatever the check lets through reads as a plain non-negative decimal, and no text at
 // all gives a NaN or an infinity that the text's size does not explain.
 
-#include "conversions.h"
-#include "entrycheck.h"
+#include "core/conversions.h"
+#include "core/entrycheck.h"
 #include "invariant.h"
 
 #include <bit>

@@ -2,12 +2,12 @@
 // load gives four tanks whose numbers are finite and whose Line 5 texts pass the entry check,
 // and a tank it cannot read starts blank and is reported.
 
-#include "conversions.h"
-#include "entrycheck.h"
+#include "core/conversions.h"
+#include "core/entrycheck.h"
+#include "core/tankset.h"
 #include "invariant.h"
 #include "scratchfolder.h"
-#include "tankfiles.h"
-#include "tankset.h"
+#include "storage/tankfiles.h"
 
 #include <QFile>
 

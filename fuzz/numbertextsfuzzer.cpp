@@ -3,8 +3,8 @@
 // (signed). Each text has its fixed form, passes where it must the entry check, and reads
 // back close to the value, or exactly where the program relies on it.
 
-#include "conversions.h"
-#include "entrycheck.h"
+#include "core/conversions.h"
+#include "core/entrycheck.h"
 #include "invariant.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "csvcommand.h"
+#include "history/csvcommand.h"
 
-#include "csvexport.h"
-#include "loghistory.h"
+#include "history/csvexport.h"
+#include "history/loghistory.h"
 
 #include <QIODevice>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "csvexport.h"
+#include "history/csvexport.h"
 
-#include "historycolumns.h"
-#include "loghistory.h"
+#include "history/historycolumns.h"
+#include "history/loghistory.h"
 
 #include <QIODevice>
 

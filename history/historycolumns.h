@@ -3,7 +3,7 @@
 // text of each cell. Numbers use a period whatever the regional settings; a number that is
 // not finite gives an empty cell, and the Check column says what is wrong with the slot.
 
-#include "loghistory.h"
+#include "history/loghistory.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "historyprint.h"
+#include "history/historyprint.h"
 
-#include "historycolumns.h"
-#include "loghistory.h"
-#include "printer.h"
+#include "history/historycolumns.h"
+#include "history/loghistory.h"
+#include "printing/printer.h"
 
 #include <array>
 

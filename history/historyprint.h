@@ -3,7 +3,7 @@
 // as a line with its date followed by one line per tank in fixed-width columns (so they fit a
 // portrait page), an empty line between saves; a damaged slot gets a line saying so.
 
-#include "printfailure.h"
+#include "printing/printfailure.h"
 
 #include <optional>
 

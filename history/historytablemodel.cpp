@@ -1,6 +1,6 @@
-#include "historytablemodel.h"
+#include "history/historytablemodel.h"
 
-#include "historycolumns.h"
+#include "history/historycolumns.h"
 
 #include <QMetaObject>
 

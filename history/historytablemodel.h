@@ -3,7 +3,7 @@
 // for it, never copied in ahead. When a read finds the file longer or shorter than it was,
 // the model opens it again once control is back in the event loop.
 
-#include "loghistory.h"
+#include "history/loghistory.h"
 
 #include <QAbstractTableModel>
 

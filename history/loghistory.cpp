@@ -1,6 +1,6 @@
-#include "loghistory.h"
+#include "history/loghistory.h"
 
-#include "windows1252.h"
+#include "core/windows1252.h"
 
 #include <string_view>
 #include <unordered_map>

@@ -3,8 +3,8 @@
 // whose tank name holds the filter text. Opening scans the file once for the saves and the
 // damaged slots; the rows themselves are read from the file when they are asked for.
 
-#include "logreader.h"
-#include "savegroups.h"
+#include "history/logreader.h"
+#include "history/savegroups.h"
 
 #include <QString>
 

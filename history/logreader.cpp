@@ -1,4 +1,4 @@
-#include "logreader.h"
+#include "history/logreader.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // checks the file's size first, never a memory map: the calculator may cut the file back
 // while the history has it open, and a mapping that shrinks kills the reader.
 
-#include "logslot.h"
+#include "history/logslot.h"
 
 #include <QByteArray>
 #include <QFile>

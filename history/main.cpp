@@ -1,7 +1,7 @@
-#include "csvcommand.h"
-#include "defaultprinter.h"
-#include "historyarguments.h"
-#include "historywindow.h"
+#include "history/csvcommand.h"
+#include "history/historyarguments.h"
+#include "history/historywindow.h"
+#include "printing/defaultprinter.h"
 
 #include <QApplication>
 #include <QFile>

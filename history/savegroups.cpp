@@ -1,4 +1,4 @@
-#include "savegroups.h"
+#include "history/savegroups.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,12 +8,11 @@ namespace mtbe {
 
 namespace {
 
-constexpr double MillisecondsPerDay = 86'400'000.0;
 constexpr long long Minute = 60'000;
 
 bool WithinAMinute(double earliest, double latest) {
     // In whole milliseconds, so that two clock readings exactly a minute apart still count.
-    return std::llround((latest - earliest) * MillisecondsPerDay) <= Minute;
+    return std::llround((latest - earliest) * static_cast<double>(MillisecondsPerDay)) <= Minute;
 }
 
 } // namespace

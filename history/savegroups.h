@@ -3,7 +3,7 @@
 // within a minute of each other, normally the four of one exit. A record without a plausible
 // date is a save of its own. One bit per record, so a log of millions costs little.
 
-#include "logslot.h"
+#include "history/logslot.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "saveshadingdelegate.h"
+#include "history/saveshadingdelegate.h"
 
-#include "historytablemodel.h"
+#include "history/historytablemodel.h"
 
 #include <QPalette>
 

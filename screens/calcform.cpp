@@ -1,11 +1,11 @@
-#include "calcform.h"
+#include "screens/calcform.h"
 
-#include "calculation.h"
-#include "designunits.h"
-#include "entrycheck.h"
-#include "failuremessage.h"
-#include "filemessages.h"
-#include "screenprint.h"
+#include "core/calculation.h"
+#include "core/entrycheck.h"
+#include "printing/failuremessage.h"
+#include "printing/screenprint.h"
+#include "screens/designunits.h"
+#include "screens/filemessages.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,11 +4,11 @@
 // changes it returns. The tank set meets the files at the first show (Load) and at
 // "Exit Program".
 
-#include "datetimetext.h"
-#include "defaultprinter.h"
-#include "screenwindow.h"
-#include "tankfiles.h"
-#include "tankset.h"
+#include "core/tankset.h"
+#include "printing/datetimetext.h"
+#include "printing/defaultprinter.h"
+#include "screens/screenwindow.h"
+#include "storage/tankfiles.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "filemessages.h"
+#include "screens/filemessages.h"
 
 #include <QDir>
 #include <QMessageBox>

@@ -2,7 +2,7 @@
 // Everything the operator is told about the two data files: a damaged carry-over file at
 // the first show of the calculation screen, and a failed save at "Exit Program".
 
-#include "tankfiles.h"
+#include "storage/tankfiles.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "fontsubstitution.h"
+#include "screens/fontsubstitution.h"
 
 #include <QFont>
 

@@ -1,9 +1,9 @@
-#include "helpform.h"
+#include "screens/helpform.h"
 
-#include "designunits.h"
-#include "failuremessage.h"
-#include "instructionsprint.h"
-#include "instructionstext.h"
+#include "printing/failuremessage.h"
+#include "printing/instructionsprint.h"
+#include "screens/designunits.h"
+#include "screens/instructionstext.h"
 
 #include <QMessageBox>
 #include <QPlainTextEdit>

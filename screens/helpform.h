@@ -1,8 +1,8 @@
 #pragma once
 
-#include "defaultprinter.h"
-#include "instructionsprint.h"
-#include "screenwindow.h"
+#include "printing/defaultprinter.h"
+#include "printing/instructionsprint.h"
+#include "screens/screenwindow.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "instructionstext.h"
+#include "screens/instructionstext.h"
 
 namespace mtbe {
 

@@ -1,4 +1,4 @@
-#include "picturebox.h"
+#include "screens/picturebox.h"
 
 #include <QPainter>
 

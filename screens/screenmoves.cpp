@@ -1,9 +1,9 @@
-#include "screenmoves.h"
+#include "screens/screenmoves.h"
 
-#include "calcform.h"
-#include "helpform.h"
-#include "instructionsprint.h"
-#include "splash.h"
+#include "printing/instructionsprint.h"
+#include "screens/calcform.h"
+#include "screens/helpform.h"
+#include "screens/splash.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,10 +4,10 @@
 // then shows the next; no screen is ever closed, and calcform is created and loaded on its
 // first show, whichever move shows it.
 
-#include "printer.h"
-#include "tankfiles.h"
+#include "printing/printer.h"
+#include "storage/tankfiles.h"
 
-#include "defaultprinter.h"
+#include "printing/defaultprinter.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "screenwindow.h"
+#include "screens/screenwindow.h"
 
-#include "designunits.h"
+#include "screens/designunits.h"
 
 #include <QCloseEvent>
 

@@ -1,7 +1,7 @@
-#include "splash.h"
+#include "screens/splash.h"
 
-#include "designunits.h"
-#include "picturebox.h"
+#include "screens/designunits.h"
+#include "screens/picturebox.h"
 
 #include <QImageReader>
 #include <QLineEdit>

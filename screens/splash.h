@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screenwindow.h"
+#include "screens/screenwindow.h"
 
 class QLineEdit;
 class QPushButton;

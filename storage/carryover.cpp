@@ -1,7 +1,7 @@
-#include "carryover.h"
+#include "storage/private/carryover.h"
 
-#include "conversions.h"
-#include "windows1252.h"
+#include "core/conversions.h"
+#include "core/windows1252.h"
 
 #include <algorithm>
 #include <charconv>

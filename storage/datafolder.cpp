@@ -1,11 +1,11 @@
-#include "tankfiles.h"
+#include "storage/datafolder.h"
 
 #include <QDir>
 
 namespace mtbe {
 
 DataFolder DataFolder::current() {
-    return {QDir::currentPath(), [] { return QDateTime::currentDateTime(); }};
+    return {QDir::currentPath(), SystemClock};
 }
 
 } // namespace mtbe

@@ -1,6 +1,6 @@
-#include "deliverylogfile.h"
+#include "storage/private/deliverylogfile.h"
 
-#include "deliverylog.h"
+#include "storage/deliverylog.h"
 
 #include <QFile>
 #include <QFileInfo>

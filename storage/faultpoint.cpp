@@ -1,4 +1,4 @@
-#include "faultpoint.h"
+#include "storage/private/faultpoint.h"
 
 #include <QByteArray>
 #include <QList>

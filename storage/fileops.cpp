@@ -1,6 +1,6 @@
-#include "fileops.h"
+#include "storage/private/fileops.h"
 
-#include "faultpoint.h"
+#include "storage/private/faultpoint.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -3,28 +3,18 @@
 // when the calculation screen is first shown, save() writes it to log.dat and
 // previous.txt at "Exit Program". Failures come back as values; the screen words them.
 
-#include "tankset.h"
+#include "core/tankset.h"
+#include "storage/datafolder.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace mtbe {
 
 class DeliveryLogFile;
-
-// Where the files live and what time it is: the shipped program uses the current
-// directory and the local clock; tests pin both.
-struct DataFolder {
-    QString path;
-    std::function<QDateTime()> clock;
-
-    static DataFolder current();
-};
 
 struct LoadOutcome {
     std::array<QString, TankCount> names; // for Text0(0..3)

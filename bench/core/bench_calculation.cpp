@@ -1,5 +1,5 @@
 // CalculateTank next to the three logarithms it cannot avoid, on the same column.
-#include "calculation.h"
+#include "core/calculation.h"
 
 #include <benchmark/benchmark.h>
 

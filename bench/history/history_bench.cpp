@@ -2,10 +2,10 @@
 // itself per run as a child that opens the window and times it; the child's peak resident
 // memory comes from wait4(), so every size is measured in a fresh process.
 
-#include "deliverylog.h"
-#include "historytablemodel.h"
-#include "historywindow.h"
-#include "pdfprinter.h"
+#include "history/historytablemodel.h"
+#include "history/historywindow.h"
+#include "storage/deliverylog.h"
+#include "tests/support/pdfprinter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Every step of the load and the exit save that sees a tank name, with names of 9 to 100,000
 // characters in all four tanks: whether a long name costs anything a person would notice.
 
-#include "carryover.h"
-#include "deliverylog.h"
-#include "tankfiles.h"
+#include "storage/deliverylog.h"
+#include "storage/private/carryover.h"
+#include "storage/tankfiles.h"
 
 #include <QTemporaryDir>
 

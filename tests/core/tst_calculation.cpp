@@ -1,5 +1,5 @@
-#include "calculation.h"
-#include "entrycheck.h"
+#include "core/calculation.h"
+#include "core/entrycheck.h"
 
 #include <QStringList>
 #include <QTest>

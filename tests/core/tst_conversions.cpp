@@ -1,5 +1,5 @@
-#include "conversions.h"
-#include "entrycheck.h"
+#include "core/conversions.h"
+#include "core/entrycheck.h"
 
 #include <QTest>
 

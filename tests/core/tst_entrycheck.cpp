@@ -1,4 +1,4 @@
-#include "entrycheck.h"
+#include "core/entrycheck.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "tankset.h"
+#include "core/tankset.h"
 
 #include <QTest>
 

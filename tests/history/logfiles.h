@@ -1,7 +1,7 @@
 #pragma once
 // Log files for the history tests, built from records through storage's own encoder.
 
-#include "deliverylog.h"
+#include "storage/deliverylog.h"
 
 #include <QByteArray>
 #include <QDateTime>

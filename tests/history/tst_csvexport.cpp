@@ -1,7 +1,7 @@
-#include "csvcommand.h"
-#include "csvexport.h"
+#include "history/csvcommand.h"
+#include "history/csvexport.h"
+#include "history/loghistory.h"
 #include "logfiles.h"
-#include "loghistory.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "historyarguments.h"
+#include "history/historyarguments.h"
 #include "logfiles.h"
 
 #include <QProcess>

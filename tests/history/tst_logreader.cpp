@@ -1,7 +1,7 @@
+#include "history/loghistory.h"
+#include "history/logreader.h"
 #include "logfiles.h"
-#include "loghistory.h"
-#include "logreader.h"
-#include "tankfiles.h"
+#include "storage/tankfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "savegroups.h"
+#include "history/savegroups.h"
 
 #include <QTest>
 

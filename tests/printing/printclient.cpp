@@ -5,10 +5,10 @@
 
 #include "fixturescreen.h"
 
-#include "defaultprinter.h"
-#include "failuremessage.h"
-#include "instructionsprint.h"
-#include "screenprint.h"
+#include "printing/defaultprinter.h"
+#include "printing/failuremessage.h"
+#include "printing/instructionsprint.h"
+#include "printing/screenprint.h"
 
 #include <QApplication>
 #include <QLineEdit>

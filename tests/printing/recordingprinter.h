@@ -1,7 +1,7 @@
 #pragma once
 // A printer that keeps what it was asked to do, so a test sees the exact texts of the lines.
 
-#include "printer.h"
+#include "printing/printer.h"
 
 #include <QString>
 #include <QStringList>

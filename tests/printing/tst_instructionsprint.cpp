@@ -1,9 +1,9 @@
 #include "pdfreadback.h"
 #include "recordingprinter.h"
 
-#include "failuremessage.h"
-#include "instructionsprint.h"
-#include "pdfprinter.h"
+#include "printing/failuremessage.h"
+#include "printing/instructionsprint.h"
+#include "tests/support/pdfprinter.h"
 
 #include <QDir>
 #include <QFile>

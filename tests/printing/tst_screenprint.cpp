@@ -2,10 +2,10 @@
 #include "pdfreadback.h"
 #include "recordingprinter.h"
 
-#include "datetimetext.h"
-#include "pdfprinter.h"
-#include "printfailure.h"
-#include "screenprint.h"
+#include "printing/datetimetext.h"
+#include "printing/printfailure.h"
+#include "printing/screenprint.h"
+#include "tests/support/pdfprinter.h"
 
 #include <QFontInfo>
 #include <QImage>

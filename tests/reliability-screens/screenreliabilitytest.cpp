@@ -3,14 +3,14 @@
 // pasted into each kind of box, texts far longer than any box, and the exit save failing at
 // each of its file operations.
 
-#include "calcform.h"
-#include "entrycheck.h"
-#include "faultpoint.h"
-#include "fontsubstitution.h"
-#include "screenmoves.h"
+#include "core/entrycheck.h"
+#include "core/windows1252.h"
+#include "screens/calcform.h"
+#include "screens/fontsubstitution.h"
+#include "screens/screenmoves.h"
+#include "screens/splash.h"
 #include "screentestsupport.h"
-#include "splash.h"
-#include "windows1252.h"
+#include "storage/private/faultpoint.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -4,7 +4,7 @@
 // every former record and gains at most the four new ones, and the next save puts
 // everything right.
 
-#include "deliverylog.h"
+#include "storage/deliverylog.h"
 
 #include <QDir>
 #include <QFile>

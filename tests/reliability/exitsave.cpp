@@ -3,9 +3,9 @@
 // arms the fault hook through MTBE_FAULT_AT to end it at any file operation of the save; a
 // save that runs to its end prints how many file operations it made.
 
-#include "faultpoint.h"
-#include "tankfiles.h"
-#include "tankset.h"
+#include "core/tankset.h"
+#include "storage/private/faultpoint.h"
+#include "storage/tankfiles.h"
 
 #include <QCoreApplication>
 #include <QDate>

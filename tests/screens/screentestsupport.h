@@ -2,7 +2,7 @@
 // Small helpers shared by the screen tests: a pinned data folder, the worked-example
 // carry-over file, the colour a box really shows, and answering a message box.
 
-#include "tankfiles.h"
+#include "storage/tankfiles.h"
 
 #include <QApplication>
 #include <QFile>

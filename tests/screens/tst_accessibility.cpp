@@ -1,8 +1,8 @@
-#include "calcform.h"
-#include "fontsubstitution.h"
-#include "helpform.h"
+#include "screens/calcform.h"
+#include "screens/fontsubstitution.h"
+#include "screens/helpform.h"
+#include "screens/splash.h"
 #include "screentestsupport.h"
-#include "splash.h"
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "calcform.h"
-#include "calculation.h"
-#include "fontsubstitution.h"
+#include "core/calculation.h"
+#include "screens/calcform.h"
+#include "screens/fontsubstitution.h"
 #include "screentestsupport.h"
 
 #include <QFontInfo>

@@ -1,14 +1,14 @@
-#include "calcform.h"
-#include "fontsubstitution.h"
-#include "helpform.h"
 #include "pdfreadback.h"
-#include "screenmoves.h"
+#include "screens/calcform.h"
+#include "screens/fontsubstitution.h"
+#include "screens/helpform.h"
+#include "screens/screenmoves.h"
+#include "screens/splash.h"
 #include "screentestsupport.h"
-#include "splash.h"
 
-#include "datetimetext.h"
-#include "instructionsprint.h"
-#include "pdfprinter.h"
+#include "printing/datetimetext.h"
+#include "printing/instructionsprint.h"
+#include "tests/support/pdfprinter.h"
 
 #include <QDir>
 #include <QLineEdit>

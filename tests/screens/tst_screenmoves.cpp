@@ -1,9 +1,9 @@
-#include "calcform.h"
-#include "fontsubstitution.h"
-#include "helpform.h"
-#include "screenmoves.h"
+#include "screens/calcform.h"
+#include "screens/fontsubstitution.h"
+#include "screens/helpform.h"
+#include "screens/screenmoves.h"
+#include "screens/splash.h"
 #include "screentestsupport.h"
-#include "splash.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
-#include "fontsubstitution.h"
-#include "helpform.h"
-#include "instructionstext.h"
-#include "picturebox.h"
+#include "screens/fontsubstitution.h"
+#include "screens/helpform.h"
+#include "screens/instructionstext.h"
+#include "screens/picturebox.h"
+#include "screens/splash.h"
 #include "screentestsupport.h"
-#include "splash.h"
 
 #include <QFile>
 #include <QImage>

@@ -2,7 +2,7 @@
 // A temporary data folder with a pinned clock that moves one second per reading, so every
 // record of a save has its own, known time.
 
-#include "tankfiles.h"
+#include "storage/tankfiles.h"
 
 #include <QDir>
 #include <QFile>

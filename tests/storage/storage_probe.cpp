@@ -3,7 +3,7 @@
 // each, tab-separated; exits 0 when the save succeeded, 1 when it failed. Tests run it as
 // another user or with MTBE_FAULT_AT set.
 
-#include "tankfiles.h"
+#include "storage/tankfiles.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #pragma once
 // File contents the storage suites share.
 
-#include "tankset.h"
+#include "core/tankset.h"
 
 #include <QByteArray>
 #include <QFile>

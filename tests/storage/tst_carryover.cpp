@@ -1,4 +1,4 @@
-#include "carryover.h"
+#include "storage/private/carryover.h"
 #include "testdata.h"
 
 #include <QTest>

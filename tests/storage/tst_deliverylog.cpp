@@ -1,4 +1,4 @@
-#include "deliverylog.h"
+#include "storage/deliverylog.h"
 #include "testdata.h"
 
 #include <QTest>

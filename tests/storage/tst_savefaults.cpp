@@ -1,8 +1,8 @@
-#include "carryover.h"
-#include "deliverylog.h"
-#include "faultpoint.h"
 #include "scratchfolder.h"
-#include "tankfiles.h"
+#include "storage/deliverylog.h"
+#include "storage/private/carryover.h"
+#include "storage/private/faultpoint.h"
+#include "storage/tankfiles.h"
 #include "testdata.h"
 
 #include <QProcess>

@@ -2,10 +2,10 @@
 // the user may not write. Root ignores file permissions, so those cases run the probe as
 // nobody through setpriv. A case that cannot run here skips and says why.
 
-#include "carryover.h"
-#include "deliverylog.h"
 #include "scratchfolder.h"
-#include "tankfiles.h"
+#include "storage/deliverylog.h"
+#include "storage/private/carryover.h"
+#include "storage/tankfiles.h"
 #include "testdata.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "carryover.h"
-#include "deliverylog.h"
 #include "scratchfolder.h"
-#include "tankfiles.h"
+#include "storage/deliverylog.h"
+#include "storage/private/carryover.h"
+#include "storage/tankfiles.h"
 #include "testdata.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 // The system's default printer, or the first printer there is when none is the default.
 
-#include "pagedprinter.h"
+#include "printing/pagedprinter.h"
 
 namespace mtbe {
 

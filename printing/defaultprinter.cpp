@@ -1,4 +1,4 @@
-#include "defaultprinter.h"
+#include "printing/defaultprinter.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -3,7 +3,7 @@
 // Windows-1252 on disk. The writer gives the bytes; the reader judges each line on its
 // own, so a damaged line costs only its own tank.
 
-#include "tankset.h"
+#include "core/tankset.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

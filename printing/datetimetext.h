@@ -2,16 +2,11 @@
 // The time stamp of a printed screen: the local date, then the time of day, in the short
 // form of the operator's regional settings. The clock is a parameter so a test can pin it.
 
-#include <QDateTime>
+#include "storage/clock.h"
+
 #include <QString>
 
-#include <functional>
-
 namespace mtbe {
-
-using Clock = std::function<QDateTime()>;
-
-QDateTime SystemClock();
 
 QString DateTimeText(const Clock& clock = SystemClock);
 

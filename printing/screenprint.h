@@ -2,8 +2,8 @@
 // "Print" on the calculation screen: the time stamp box shows the date and time only while
 // the window image goes to the printer, and is hidden again whatever the printer answers.
 
-#include "datetimetext.h"
-#include "printfailure.h"
+#include "printing/datetimetext.h"
+#include "printing/printfailure.h"
 
 #include <optional>
 

@@ -1,10 +1,28 @@
-#include "failuremessage.h"
+#include "printing/failuremessage.h"
 
 #include <QFileInfo>
 
 namespace mtbe {
 
 namespace {
+
+struct Document {
+    QString whatFailed;
+    QString button;
+};
+
+Document Describe(PrintedDocument document) {
+    switch (document) {
+    case PrintedDocument::CalculationScreen:
+        return {QStringLiteral("The calculation screen was not printed"), QStringLiteral("Print")};
+    case PrintedDocument::Instructions:
+        return {QStringLiteral("The instructions were not printed"),
+                QStringLiteral("Print Instructions")};
+    case PrintedDocument::DeliveryHistory:
+        return {QStringLiteral("The delivery history was not printed"), QStringLiteral("Print")};
+    }
+    return {};
+}
 
 QString TriedName(const QString& fileName) {
     const QString absolute = QFileInfo(fileName).absoluteFilePath();
@@ -16,10 +34,7 @@ QString TriedName(const QString& fileName) {
 } // namespace
 
 QString FailureMessage(PrintedDocument document, const PrintFailure& failure) {
-    const bool screen = document == PrintedDocument::CalculationScreen;
-    const QString what = screen ? QStringLiteral("The calculation screen was not printed")
-                                : QStringLiteral("The instructions were not printed");
-    const QString button = screen ? QStringLiteral("Print") : QStringLiteral("Print Instructions");
+    const auto [what, button] = Describe(document);
     switch (failure.kind) {
     case PrintFailure::Kind::NoPrinter:
         return QStringLiteral("%1: no printer is installed, or the print server cannot be "

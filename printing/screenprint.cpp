@@ -1,6 +1,6 @@
-#include "screenprint.h"
+#include "printing/screenprint.h"
 
-#include "printer.h"
+#include "printing/printer.h"
 
 #include <QLineEdit>
 

@@ -2,7 +2,7 @@
 // The printer service the two prints rely on. A window image is one complete document; lines
 // build a document that endDocument() sends. Each operation returns a failure or nothing.
 
-#include "printfailure.h"
+#include "printing/printfailure.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "pagedprinter.h"
+#include "printing/pagedprinter.h"
 
 #include <QFontMetricsF>
 #include <QPrinter>

@@ -1,12 +1,8 @@
-#include "datetimetext.h"
+#include "printing/datetimetext.h"
 
 #include <QLocale>
 
 namespace mtbe {
-
-QDateTime SystemClock() {
-    return QDateTime::currentDateTime();
-}
 
 QString DateTimeText(const Clock& clock) {
     const QDateTime now = clock();

@@ -1,4 +1,4 @@
-#include "pdfprinter.h"
+#include "tests/support/pdfprinter.h"
 
 #include <QPrinter>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Writes each document to one PDF file (the next document replaces it): the printer of tests.
 
-#include "pagedprinter.h"
+#include "printing/pagedprinter.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // Appends records to log.dat for one save and can put the file back as the save found it,
 // so a failed save that is tried again adds exactly four records.
 
-#include "fileops.h"
+#include "storage/private/fileops.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,11 +2,11 @@
 // The one place where a print failure becomes the operator's message: what was not printed,
 // why, and what to do before pressing the button again.
 
-#include "printfailure.h"
+#include "printing/printfailure.h"
 
 namespace mtbe {
 
-enum class PrintedDocument { CalculationScreen, Instructions };
+enum class PrintedDocument { CalculationScreen, Instructions, DeliveryHistory };
 
 QString FailureMessage(PrintedDocument document, const PrintFailure& failure);
 

@@ -2,7 +2,7 @@
 // Prints through a QPrinter at high resolution. Subclasses choose where the document goes
 // and whether it was accepted; the painting of window images and lines is the same for all.
 
-#include "printer.h"
+#include "printing/printer.h"
 
 #include <QFont>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // to the printer one printed line per line, then the document is ended. The help screen's
 // box plays no part. The file is closed before this returns, whatever happened.
 
-#include "printfailure.h"
+#include "printing/printfailure.h"
 
 #include <optional>
 

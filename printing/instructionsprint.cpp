@@ -1,8 +1,8 @@
-#include "instructionsprint.h"
+#include "printing/instructionsprint.h"
 
-#include "printer.h"
+#include "printing/printer.h"
 
-#include "windows1252.h"
+#include "core/windows1252.h"
 
 #include <QFile>
 
