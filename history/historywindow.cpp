@@ -1,10 +1,11 @@
-#include "historywindow.h"
+#include "history/historywindow.h"
 
-#include "csvexport.h"
-#include "fileops.h"
-#include "historyprint.h"
-#include "historytablemodel.h"
-#include "saveshadingdelegate.h"
+#include "history/csvexport.h"
+#include "history/historyprint.h"
+#include "history/historytablemodel.h"
+#include "history/saveshadingdelegate.h"
+#include "printing/failuremessage.h"
+#include "storage/atomicwrite.h"
 
 #include <QAction>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -113,20 +113,9 @@ void HistoryWindow::exportClicked() {
 }
 
 bool HistoryWindow::exportCsv(const QString& csvFile) {
-    QSaveFile out(csvFile);
-    // Unbuffered and synced before the commit: Qt 6.4's QSaveFile would otherwise write a small
-    // file only inside commit() and report success for an empty file on a full disk.
-    std::optional<QString> failure;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        failure = out.errorString();
-    else
-        failure = WriteCsv(model_->history(), out);
-    if (!failure)
-        failure = fileops::SyncData(out);
-    if (!failure && !out.commit())
-        failure = out.errorString();
+    const std::optional<QString> failure = WriteFileAtomically(
+        csvFile, [this](QFileDevice& out) { return WriteCsv(model_->history(), out); });
     if (failure) {
-        out.cancelWriting();
         QMessageBox::warning(this, QStringLiteral("Export CSV"),
                              QStringLiteral("The CSV file %1 was not written: %2.")
                                  .arg(QDir::toNativeSeparators(csvFile), *failure));
@@ -149,9 +138,7 @@ void HistoryWindow::print() {
     }
     if (const std::optional<PrintFailure> failure = PrintHistory(model_->history(), printer_)) {
         QMessageBox::warning(this, QStringLiteral("Print"),
-                             QStringLiteral("The delivery history was not printed: %1.\n"
-                                            "Check the printer, then press \"Print\" again.")
-                                 .arg(failure->reason));
+                             FailureMessage(PrintedDocument::DeliveryHistory, *failure));
         return;
     }
     tell(QStringLiteral("%1 rows sent to the printer").arg(Count(rows)));

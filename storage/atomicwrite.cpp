@@ -1,4 +1,6 @@
-#include "atomicwrite.h"
+#include "storage/atomicwrite.h"
+
+#include "storage/private/fileops.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -19,11 +21,11 @@ bool WritesInPlace(const QSaveFile& file, const QString& path) {
            opened.st_dev == target.st_dev && opened.st_ino == target.st_ino;
 }
 
-fileops::Failure WriteSyncCommit(QSaveFile& file, const QByteArray& bytes) {
+fileops::Failure WriteSyncCommit(QSaveFile& file, const FileWriter& write) {
     // A buffered QSaveFile keeps a small file in memory and commit() ignores a failing
     // final write (QTBUG-75077); unbuffered, a failing write shows here, and the sync
     // before the rename shows a failure of the disk itself.
-    if (auto failure = fileops::Write(file, bytes))
+    if (auto failure = write(file))
         return failure;
     if (auto failure = fileops::SyncData(file))
         return failure;
@@ -42,7 +44,7 @@ fileops::Failure WriteBack(const QString& path, const QByteArray& former) {
 
 } // namespace
 
-fileops::Failure ReplaceFile(const QString& path, const QByteArray& bytes) {
+std::optional<QString> WriteFileAtomically(const QString& path, const FileWriter& write) {
     // Kept for the in-place case; when the file cannot be read there is nothing to keep.
     QByteArray former;
     fileops::ReadWhole(path, former);
@@ -52,7 +54,7 @@ fileops::Failure ReplaceFile(const QString& path, const QByteArray& bytes) {
     if (auto failure = fileops::Open(file, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure;
     const bool inPlace = WritesInPlace(file, path);
-    auto failure = WriteSyncCommit(file, bytes);
+    auto failure = WriteSyncCommit(file, write);
     if (failure) {
         file.cancelWriting();
         if (inPlace) {

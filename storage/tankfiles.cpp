@@ -1,10 +1,10 @@
-#include "tankfiles.h"
+#include "storage/tankfiles.h"
 
-#include "atomicwrite.h"
-#include "carryover.h"
-#include "conversions.h"
-#include "deliverylog.h"
-#include "deliverylogfile.h"
+#include "core/conversions.h"
+#include "storage/atomicwrite.h"
+#include "storage/deliverylog.h"
+#include "storage/private/carryover.h"
+#include "storage/private/deliverylogfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +20,10 @@ namespace {
 const QString CarryOverName = QStringLiteral("previous.txt");
 const QString DamagedCopyName = QStringLiteral("previous.txt.damaged");
 const QString LogFileName = QStringLiteral("log.dat");
+
+FileWriter Writing(const QByteArray& bytes) {
+    return [bytes](QFileDevice& file) { return fileops::Write(file, bytes); };
+}
 
 // What a four-line file of empty names, "0.00" and 0 would give.
 void StartBlank(tankset& tanks, LoadOutcome& outcome, int tank) {
@@ -129,7 +133,7 @@ std::optional<SaveFailure> TankFiles::save(const tankset& tanks) {
     }
 
     const QString carryOverPath = filePath(CarryOverName);
-    if (auto reason = ReplaceFile(carryOverPath, CarryOverBytes(tanks)))
+    if (auto reason = WriteFileAtomically(carryOverPath, Writing(CarryOverBytes(tanks))))
         return undo(log, SaveFailure{carryOverPath, *reason});
     // Both files hold the new data now; a folder that cannot be synced only leaves the
     // rename's durability to the file system, and undoing the save is no longer possible.
@@ -149,7 +153,7 @@ std::optional<SaveFailure> TankFiles::keepDamagedCopy() {
                                .arg(DamagedCopyName, *reason)};
     }
     const QString copyPath = filePath(DamagedCopyName);
-    if (auto failure = ReplaceFile(copyPath, bytes))
+    if (auto failure = WriteFileAtomically(copyPath, Writing(bytes)))
         return SaveFailure{copyPath, *failure};
     return std::nullopt;
 }
