@@ -2,11 +2,12 @@
 // memory-backed folder. The save succeeds, log.dat holds four records laid out byte for byte
 // as the tank set says, and the next load reads the tanks back without damage.
 
-#include "conversions.h"
+#include "core/conversions.h"
+#include "core/windows1252.h"
 #include "invariant.h"
 #include "scratchfolder.h"
-#include "tankfiles.h"
-#include "windows1252.h"
+#include "storage/deliverylog.h"
+#include "storage/tankfiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -55,12 +56,13 @@ void checkRecord(const QByteArray& log, const mtbe::tankset& tanks, int i) {
             "savedat is not the pinned clock", i);
     std::string name = mtbe::ToWindows1252(tanks.tankname[i]);
     name.resize(20, ' ');
-    require(log.mid(at + 8, 20).toStdString() == name, "the record's name field", i);
+    require(log.mid(at + mtbe::LogNameOffset, mtbe::LogNameWidth).toStdString() == name,
+            "the record's name field", i);
     const float numbers[] = {tanks.refills[i],          tanks.gallonsdelivered[i],
                              tanks.gallonsremaining[i], tanks.beforepct[i],
                              tanks.afterpct[i],         tanks.deliveredpct[i]};
     for (int k = 0; k < 6; ++k)
-        require(fuzzcheck::Bits(numberAt<float>(log, at + 28 + 4 * k)) ==
+        require(fuzzcheck::Bits(numberAt<float>(log, at + mtbe::LogNumbersOffset + 4 * k)) ==
                     fuzzcheck::Bits(numbers[k]),
                 "a number of the record is not the tank's, bit for bit", i);
 }

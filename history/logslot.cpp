@@ -1,16 +1,10 @@
-#include "logslot.h"
-
-#include <QDate>
+#include "history/logslot.h"
 
 #include <cmath>
 
 namespace mtbe {
 
 namespace {
-
-double SaveDay(QDate date) {
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(date));
-}
 
 bool Finite(const logrecord& record) {
     for (float value : {record.refills, record.gallonsdelivered, record.gallonsremaining,
@@ -22,12 +16,6 @@ bool Finite(const logrecord& record) {
 }
 
 } // namespace
-
-bool PlausibleSaveDate(double savedat) {
-    static const double first = SaveDay(QDate(1980, 1, 1));
-    static const double end = SaveDay(QDate(2100, 1, 1));
-    return savedat >= first && savedat < end; // false for NaN too
-}
 
 LogSlot ReadLogSlot(qint64 index, QByteArrayView bytes) {
     LogSlot slot;

@@ -2,7 +2,7 @@
 // One 52-byte slot of log.dat as the history shows it: the decoded record and what looks
 // wrong with it. A damaged slot is shown flagged, never dropped.
 
-#include "deliverylog.h"
+#include "storage/deliverylog.h"
 
 #include <QByteArrayView>
 
@@ -19,9 +19,5 @@ struct LogSlot {
 
 // bytes.size() must be LogRecordSize.
 LogSlot ReadLogSlot(qint64 index, QByteArrayView bytes);
-
-// A save date from 1980 up to the end of 2099. Anything else is damage (gap bytes read as
-// NaN, zero-filled or garbage slots) or a clock that was never set.
-bool PlausibleSaveDate(double savedat);
 
 } // namespace mtbe

@@ -1,6 +1,6 @@
-#include "deliverylog.h"
+#include "storage/deliverylog.h"
 
-#include "windows1252.h"
+#include "core/windows1252.h"
 
 #include <QDate>
 #include <QTime>
@@ -13,9 +13,11 @@ namespace mtbe {
 
 namespace {
 
-constexpr qsizetype NameWidth = 20;
-constexpr qint64 MillisecondsPerDay = 24 * 60 * 60 * 1000;
-const QDate SaveDateEpoch(1899, 12, 30);
+constexpr int LogNumberCount = 6;
+
+double SaveDay(QDate date) {
+    return static_cast<double>(SaveDateEpoch.daysTo(date));
+}
 
 template <typename Number> void Put(char* at, Number value) {
     using Bits = std::conditional_t<sizeof(Number) == 8, quint64, quint32>;
@@ -31,7 +33,7 @@ template <typename Number> Number Take(const char* at) {
 
 std::string LogName(const std::string& utf8Name) {
     std::string name = ToWindows1252(utf8Name);
-    name.resize(NameWidth, ' ');
+    name.resize(LogNameWidth, ' ');
     return name;
 }
 
@@ -39,12 +41,12 @@ QByteArray EncodeLogRecord(const logrecord& record) {
     QByteArray bytes(LogRecordSize, ' ');
     char* at = bytes.data();
     Put(at, record.savedat);
-    const std::string name = record.tankname.substr(0, NameWidth);
-    std::copy(name.begin(), name.end(), at + 8);
+    const std::string name = record.tankname.substr(0, LogNameWidth);
+    std::copy(name.begin(), name.end(), at + LogNameOffset);
     const float numbers[] = {record.refills,   record.gallonsdelivered, record.gallonsremaining,
                              record.beforepct, record.afterpct,         record.deliveredpct};
-    for (int i = 0; i < 6; ++i)
-        Put(at + 28 + 4 * i, numbers[i]);
+    for (int i = 0; i < LogNumberCount; ++i)
+        Put(at + LogNumbersOffset + 4 * i, numbers[i]);
     return bytes;
 }
 
@@ -53,11 +55,11 @@ logrecord DecodeLogRecord(QByteArrayView bytes) {
     const char* at = bytes.data();
     logrecord record;
     record.savedat = Take<double>(at);
-    record.tankname.assign(at + 8, NameWidth);
+    record.tankname.assign(at + LogNameOffset, LogNameWidth);
     float* numbers[] = {&record.refills,   &record.gallonsdelivered, &record.gallonsremaining,
                         &record.beforepct, &record.afterpct,         &record.deliveredpct};
-    for (int i = 0; i < 6; ++i)
-        *numbers[i] = Take<float>(at + 28 + 4 * i);
+    for (int i = 0; i < LogNumberCount; ++i)
+        *numbers[i] = Take<float>(at + LogNumbersOffset + 4 * i);
     return record;
 }
 
@@ -78,6 +80,10 @@ double SaveDateFromLocal(const QDateTime& local) {
 }
 
 QDateTime LocalFromSaveDate(double savedat) {
+    static const double first = SaveDay(QDate(100, 1, 1));
+    static const double end = SaveDay(QDate(10000, 1, 1));
+    if (!(savedat >= first && savedat < end))
+        return {};
     const double day = std::floor(savedat);
     qint64 milliseconds = std::llround((savedat - day) * MillisecondsPerDay);
     qint64 days = static_cast<qint64>(day);
@@ -88,6 +94,12 @@ QDateTime LocalFromSaveDate(double savedat) {
     return QDateTime(SaveDateEpoch.addDays(days),
                      QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)),
                      Qt::LocalTime);
+}
+
+bool PlausibleSaveDate(double savedat) {
+    static const double first = SaveDay(QDate(1980, 1, 1));
+    static const double end = SaveDay(QDate(2100, 1, 1));
+    return savedat >= first && savedat < end; // false for NaN too
 }
 
 } // namespace mtbe

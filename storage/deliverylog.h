@@ -3,13 +3,24 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
 #include <QDateTime>
 
 #include <string>
 
 namespace mtbe {
 
+// The layout of one record: the save date at 0 (8 bytes), the name at 8 (20 bytes), then six
+// singles from 28: refills, gallons delivered, gallons remaining, before, after, delivered %.
 inline constexpr qint64 LogRecordSize = 52;
+inline constexpr int LogNameOffset = 8;
+inline constexpr int LogNameWidth = 20;
+inline constexpr int LogNumbersOffset = 28;
+
+// savedat counts days from midnight at the start of this date, local time; the fraction of
+// a day is the time of day.
+inline const QDate SaveDateEpoch{1899, 12, 30};
+inline constexpr qint64 MillisecondsPerDay = 24 * 60 * 60 * 1000;
 
 struct logrecord {
     double savedat = 0;   // days since 1899-12-30 00:00 local time, time of day as fraction
@@ -33,6 +44,12 @@ logrecord DecodeLogRecord(QByteArrayView bytes); // bytes.size() must be LogReco
 qint64 AppendOffset(qint64 length);
 
 double SaveDateFromLocal(const QDateTime& local);
+// Invalid for NaN and for days outside the years 100 to 9999, which only a damaged record
+// holds. A fraction that rounds to a whole day is midnight of the next day.
 QDateTime LocalFromSaveDate(double savedat);
+
+// A save date from 1980 up to the end of 2099. Anything else is damage (gap bytes read as
+// NaN, zero-filled or garbage slots) or a clock that was never set.
+bool PlausibleSaveDate(double savedat);
 
 } // namespace mtbe
