@@ -1,7 +1,7 @@
-#include "historycolumns.h"
+#include "history/historycolumns.h"
 
-#include "calculation.h"
-#include "conversions.h"
+#include "core/calculation.h"
+#include "core/conversions.h"
 
 #include <QLocale>
 
@@ -13,9 +13,6 @@ namespace mtbe {
 namespace {
 
 QString SavedText(double savedat, DateForm form) {
-    // The range of dates this day count can name (years 100 to 9999); beyond it is garbage.
-    if (!(savedat >= -657434.0 && savedat < 2958466.0))
-        return {};
     const QDateTime local = LocalFromSaveDate(savedat);
     if (!local.isValid())
         return {};
@@ -24,13 +21,10 @@ QString SavedText(double savedat, DateForm form) {
     return QLocale().toString(local, QLocale::ShortFormat);
 }
 
-// The core conversions are written for the values a calculation gives; a damaged or
-// hand-edited record can also hold negative ones.
+// A damaged slot can hold an infinity or NaN: its cell stays empty and Check says why.
 QString NumberText(float value, std::string (*format)(float)) {
     if (!std::isfinite(value))
         return {};
-    if (value < 0)
-        return QStringLiteral("-") + QString::fromStdString(format(-value));
     return QString::fromStdString(format(value));
 }
 
