@@ -1,4 +1,4 @@
-#include "failuremessage.h"
+#include "printing/failuremessage.h"
 
 #include <QDir>
 #include <QtTest>
@@ -35,6 +35,11 @@ void FailureMessageTest::messageSaysWhatFailedAndWhatToDo_data() {
         << QString()
         << QStringList{"The instructions were not printed", "no printer is installed",
                        "press Print Instructions again."};
+    QTest::newRow("delivery history, no printer")
+        << PrintedDocument::DeliveryHistory << int(Kind::NoPrinter) << "no printer is available"
+        << QString()
+        << QStringList{"The delivery history was not printed", "no printer is installed",
+                       "press Print again."};
     QTest::newRow("screen, queue refuses")
         << PrintedDocument::CalculationScreen << int(Kind::PrinterRefused)
         << "Destination \"front\" is not accepting jobs." << QString()
