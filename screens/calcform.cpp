@@ -6,6 +6,8 @@
 #include "printing/screenprint.h"
 #include "screens/designunits.h"
 #include "screens/filemessages.h"
+#include "screens/screenbutton.h"
+#include "screens/systemcolors.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -95,7 +97,6 @@ const LabelDesign Labels[] = {
     {"Label8", "MTBE label required?", 90, 6000, 2085, 270, true},
 };
 
-constexpr std::uint32_t White = 0x00FFFFFF;
 constexpr std::uint32_t Red = 0x000000FF;
 
 QFont ScreenFont() {
@@ -123,12 +124,7 @@ calcform::calcform(DataFolder folder, std::function<void()> endProgram, PrinterF
       endProgram_(std::move(endProgram)) {
     setObjectName(QStringLiteral("calcform"));
     move(Pixels(360), Pixels(1185));
-    // System colour 5 (window background) is the palette's Base, 8 (window text) its Text.
-    QPalette screenPalette = palette();
-    screenPalette.setColor(QPalette::Window, screenPalette.color(QPalette::Base));
-    screenPalette.setColor(QPalette::WindowText, screenPalette.color(QPalette::Text));
-    setPalette(screenPalette);
-    setAutoFillBackground(true);
+    UseSystemColors(*this);
     setFont(ScreenFont());
 
     createGrid();
@@ -163,6 +159,7 @@ void calcform::createGrid() {
             row[i] = box;
         }
     }
+    // One space reads as no number: an untouched column counts as one without a delivery.
     for (int i = 0; i < TankCount; ++i) {
         Text1[i]->setText(QStringLiteral(" "));
         Text2[i]->setText(QStringLiteral(" "));
@@ -177,6 +174,8 @@ void calcform::createGrid() {
     }
     for (int i = 0; i < TankCount; ++i)
         connect(text7[i], &QLineEdit::textChanged, this, [this, i] { labelRowChange(i); });
+    // Only the first label box has a colour of its own before any result; the other three
+    // show the toolkit's box colours until Calculate colours them.
     setLabelRowColor(0, White);
 
     Text8 = new QLineEdit(this);
@@ -217,34 +216,25 @@ void calcform::createLabels() {
 }
 
 void calcform::createButtons() {
-    struct ButtonDesign {
-        QPushButton* calcform::*button;
-        const char* objectName;
-        const char* caption;
-        int left;
-        const char* description;
+    const std::pair<QPushButton * calcform::*, ButtonDesign> buttons[] = {
+        {&calcform::Command3,
+         {"Command3", "Print", 480, 600, 1812, 276, "Prints this screen with the date and time."}},
+        {&calcform::Command4,
+         {"Command4", "Help", 2640, 600, 1812, 276, "Shows the instructions."}},
+        {&calcform::Command1,
+         {"Command1", "Calculate", 4680, 600, 1812, 276,
+          "Calculates every tank whose boxes hold numbers and shows the results."}},
+        {&calcform::Command2,
+         {"Command2", "Exit Program", 6960, 600, 1812, 276,
+          "Saves the tanks as last calculated and ends the program."}},
     };
-    const ButtonDesign buttons[] = {
-        {&calcform::Command3, "Command3", "Print", 480,
-         "Prints this screen with the date and time."},
-        {&calcform::Command4, "Command4", "Help", 2640, "Shows the instructions."},
-        {&calcform::Command1, "Command1", "Calculate", 4680,
-         "Calculates every tank whose boxes hold numbers and shows the results."},
-        {&calcform::Command2, "Command2", "Exit Program", 6960,
-         "Saves the tanks as last calculated and ends the program."},
-    };
+    // The buttons' face is system colour 5, like the screen's.
     QPalette buttonPalette = palette();
     buttonPalette.setColor(QPalette::Button, buttonPalette.color(QPalette::Base));
-    for (const ButtonDesign& design : buttons) {
-        auto* button = new QPushButton(QLatin1String(design.caption), this);
-        button->setObjectName(QLatin1String(design.objectName));
-        button->setGeometry(TwipsRect(design.left, 600, 1812, 276));
-        button->setFont(BoxFont());
+    for (const auto& [member, design] : buttons) {
+        QPushButton* button = MakeButton(*this, design, BoxFont());
         button->setPalette(buttonPalette);
-        button->setAutoDefault(false);
-        button->setAccessibleName(QLatin1String(design.caption));
-        button->setAccessibleDescription(QLatin1String(design.description));
-        this->*design.button = button;
+        this->*member = button;
     }
     connect(Command1, &QPushButton::clicked, this, &calcform::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &calcform::Command2_Click);

@@ -24,6 +24,8 @@ inline QColor ColorFromBgr(std::uint32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
+inline constexpr std::uint32_t White = 0x00FFFFFF;
+
 enum class FontStyle { Regular, Bold, BoldItalic };
 
 inline QFont DesignFont(const QString& family, double points, FontStyle style) {

@@ -4,6 +4,8 @@
 #include "printing/instructionsprint.h"
 #include "screens/designunits.h"
 #include "screens/instructionstext.h"
+#include "screens/screenbutton.h"
+#include "screens/systemcolors.h"
 
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -15,11 +17,7 @@ helpform::helpform(QString instructionsFile, PrinterFactory printers)
     : ScreenWindow(QStringLiteral("Help"), 6690, 5100),
       instructionsFile_(std::move(instructionsFile)), printers_(std::move(printers)) {
     setObjectName(QStringLiteral("helpform"));
-    // System colour 5, the window background, is the palette's Base.
-    QPalette screenPalette = palette();
-    screenPalette.setColor(QPalette::Window, screenPalette.color(QPalette::Base));
-    setPalette(screenPalette);
-    setAutoFillBackground(true);
+    UseSystemColors(*this);
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -34,25 +32,13 @@ helpform::helpform(QString instructionsFile, PrinterFactory printers)
     Text1->setAccessibleDescription(QStringLiteral("How to use the calculator; typing here "
                                                    "changes only what is shown."));
 
-    Command1 = new QPushButton(QStringLiteral("Continue"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwipsRect(2280, 6120, 1455, 255));
-    Command1->setAccessibleDescription(QStringLiteral("Opens the calculation screen."));
-
-    Command3 = new QPushButton(QStringLiteral("Print Instructions"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setGeometry(TwipsRect(5880, 6120, 1455, 255));
-    Command3->setAccessibleDescription(
-        QStringLiteral("Prints the instructions file on the default printer."));
-
-    for (QPushButton* button : {Command1, Command3}) {
-        // The buttons set no font: Windows' default dialog face, so "Print Instructions"
-        // fits its box (the desktop's default sans face is wider).
-        button->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25, FontStyle::Regular));
-        button->setAutoDefault(false);
-        button->setAccessibleName(button->text());
-    }
-
+    Command1 = MakeButton(
+        *this, {"Command1", "Continue", 2280, 6120, 1455, 255, "Opens the calculation screen."},
+        SystemButtonFace());
+    Command3 = MakeButton(*this,
+                          {"Command3", "Print Instructions", 5880, 6120, 1455, 255,
+                           "Prints the instructions file on the default printer."},
+                          SystemButtonFace());
     connect(Command3, &QPushButton::clicked, this, &helpform::Command3_Click);
 
     QWidget::setTabOrder(Text1, Command1);

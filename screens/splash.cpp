@@ -2,6 +2,8 @@
 
 #include "screens/designunits.h"
 #include "screens/picturebox.h"
+#include "screens/screenbutton.h"
+#include "screens/systemcolors.h"
 
 #include <QImageReader>
 #include <QLineEdit>
@@ -23,7 +25,6 @@ QPixmap EmblemPicture() {
     return QPixmap::fromImage(reader.read());
 }
 
-constexpr std::uint32_t White = 0x00FFFFFF;
 constexpr std::uint32_t DarkBlue = 0x00C00000;
 
 const char* const TitleText =
@@ -72,29 +73,14 @@ splash::splash() : ScreenWindow(QStringLiteral("splash"), 7335, 5145) {
     Picture1->setAccessibleName(QStringLiteral("Emblem"));
     Picture1->setAccessibleDescription(QStringLiteral("A fuel drop beside the bars of a pump "
                                                       "label."));
-    // System colours 5 and 8, as on the calculation screen.
-    QPalette picturePalette = Picture1->palette();
-    picturePalette.setColor(QPalette::Window, picturePalette.color(QPalette::Base));
-    picturePalette.setColor(QPalette::WindowText, picturePalette.color(QPalette::Text));
-    Picture1->setPalette(picturePalette);
+    UseSystemColors(*Picture1);
 
-    Command1 = new QPushButton(QStringLiteral("Help"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwipsRect(1800, 5160, 1335, 495));
-    Command1->setAccessibleDescription(QStringLiteral("Shows the instructions."));
-
-    Command2 = new QPushButton(QStringLiteral("Go"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(TwipsRect(6360, 5160, 1335, 495));
-    Command2->setAccessibleDescription(QStringLiteral("Opens the calculation screen."));
-
-    for (QPushButton* button : {Command1, Command2}) {
-        // The buttons set no font: Windows' default dialog face, so "Print Instructions"
-        // fits its box (the desktop's default sans face is wider).
-        button->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25, FontStyle::Regular));
-        button->setAutoDefault(false);
-        button->setAccessibleName(button->text());
-    }
+    Command1 =
+        MakeButton(*this, {"Command1", "Help", 1800, 5160, 1335, 495, "Shows the instructions."},
+                   SystemButtonFace());
+    Command2 = MakeButton(
+        *this, {"Command2", "Go", 6360, 5160, 1335, 495, "Opens the calculation screen."},
+        SystemButtonFace());
 
     Text2 = new QLineEdit(QStringLiteral("Version 1.0"), this);
     Text2->setObjectName(QStringLiteral("Text2"));
