@@ -85,6 +85,7 @@ void Apply(const ScreenChanges& changes, ColumnTexts& column) {
 const QString TooLargeForSingle = "1" + QString(39, '0');
 const QString LargestSingle = "340282346638528859811704183484516925440";
 const QString NearlyLargest = "3" + QString(38, '0');
+const QString TenToThe38 = "1" + QString(38, '0');
 
 } // namespace
 
@@ -118,141 +119,53 @@ void TestCalculation::calculateTank_data() {
     QTest::addColumn<QStringList>("changes");
 
     const float substitute = 0.00001f;
-    // Records start with refills 3, so a kept estimate shows.
-    QTest::newRow("worked example 800 200 0 5")
-        << "800"
-        << "200"
-        << "0"
-        << "5" << 800.0f << 0.0f << 5.0f << 4.0f << 9.0f << ResultRows(" 9", "4.00", true);
-    QTest::newRow("MTBE-free delivery, one refill")
-        << "100"
-        << "900"
-        << "0"
-        << "11" << 100.0f << 0.0f << 11.0f << 1.1f << 1.0f << ResultRows(" 1", "1.10", true);
-    QTest::newRow("delivered fuel at exactly 15 is not capped")
-        << "900"
-        << "100"
-        << "15"
-        << "1" << 900.0f << 15.0f << 1.0f << 2.4f << 4.0f
-        << ResultRows("Incalculable", "2.40", true);
-    QTest::newRow("delivered fuel above 15 capped, Line 4 first")
-        << "900"
-        << "100"
-        << "20"
-        << "1" << 900.0f << 15.0f << 1.0f << 2.4f << 4.0f
-        << QStringList{"Text3 \"15\""} + ResultRows("Incalculable", "2.40", true);
-    QTest::newRow("tank above 15 capped, Line 5 first")
-        << "50"
-        << "950"
-        << "0"
-        << "20" << 50.0f << 0.0f << 15.0f << 0.75f << 1.0f
-        << QStringList{"Text4 \"15\""} + ResultRows(" 1", "0.75", true);
-    QTest::newRow("both capped, Line 4 before Line 5")
-        << "50"
-        << "950"
-        << "16"
-        << "20" << 50.0f << 15.0f << 15.0f << 15.0f << 1.0f
-        << QStringList{"Text3 \"15\"", "Text4 \"15\""} + ResultRows("Incalculable", "15.00", true);
-    QTest::newRow("tank at exactly 15 is not capped")
-        << "100"
-        << "300"
-        << "0"
-        << "15" << 100.0f << 0.0f << 15.0f << 3.75f << 2.0f << ResultRows(" 2", "3.75", true);
-    QTest::newRow("after delivery at the single nearest 0.6 needs the label")
-        << "100"
-        << "100"
-        << "0"
-        << "1.2" << 100.0f << 0.0f << 1.2f << 0.6f << 1.0f << ResultRows(" 1", "0.60", true);
-    QTest::newRow("after delivery just below 0.6")
-        << "100"
-        << "100"
-        << "0"
-        << "1.19" << 100.0f << 0.0f << 1.19f << 0.0f << 0.0f
-        << ResultRows(" 0", "less than 0.6", false);
-    QTest::newRow("MTBE fuel ending at the single nearest 0.6")
-        << "100"
-        << "100"
-        << "0.6"
-        << "0.6" << 100.0f << 0.6f << 0.6f << 0.6f << 0.0f
-        << ResultRows("Incalculable", "0.60", true);
-    QTest::newRow("diluted below the threshold") << "100"
-                                                 << "900"
-                                                 << "0"
-                                                 << "5" << 100.0f << 0.0f << 5.0f << 0.0f << 0.0f
-                                                 << ResultRows(" 0", "less than 0.6", false);
-    QTest::newRow("empty tank gets the zero substitute")
-        << "0"
-        << "500"
-        << "0"
-        << "11" << substitute << 0.0f << 11.0f << 0.0f << 0.0f
-        << ResultRows(" 0", "less than 0.6", false);
-    QTest::newRow("MTBE-free tank gets the zero substitute")
-        << "200"
-        << "800"
-        << "0"
-        << "0" << 200.0f << 0.0f << substitute << 0.0f << 0.0f
-        << ResultRows(" 0", "less than 0.6", false);
-    QTest::newRow("MTBE fuel into a clean tank stores a negative estimate")
-        << "200"
-        << "800"
-        << "3"
-        << "0" << 200.0f << 3.0f << substitute << 2.400002f << -7.0f
-        << ResultRows("Incalculable", "2.40", true);
-    QTest::newRow("several periods read up to the second")
-        << "1.2.3"
-        << "100"
-        << "0"
-        << "11" << 1.2f << 0.0f << 11.0f << 0.0f << 0.0f
-        << ResultRows(" 0", "less than 0.6", false);
+    const float subnormal = std::bit_cast<float>(1u);
+    const QString subnormalText = "0." + QString(44, '0') + "14";
     // Fused a*b + c*d, or the whole step in doubles, gives 0x4063aa6d or 0x4063aa6e.
-    QTest::newRow("each product and sum rounded to a single")
-        << "100"
-        << "113"
-        << "2.9"
-        << "4.3" << 100.0f << 2.9f << 4.3f << std::bit_cast<float>(0x4063aa6fu) << 2.0f
-        << ResultRows("Incalculable", "3.56", true);
-    // Quotients within a hair of a whole number: each floors the other way when ln 0.6 is
-    // taken of the single 0.6, when the ratio is a double, or when the logs are singles.
-    QTest::newRow("ln 0.6 of the double 0.6")
-        << "1"
-        << "4"
-        << "0"
-        << "3" << 1.0f << 0.0f << 3.0f << 0.6f << 1.0f << ResultRows(" 1", "0.60", true);
-    QTest::newRow("dilution ratio rounded to a single")
-        << "1"
-        << "24"
-        << "0"
-        << "15" << 1.0f << 0.0f << 15.0f << 0.6f << 0.0f << ResultRows(" 0", "0.60", true);
-    QTest::newRow("logarithms in double precision")
-        << "2"
-        << "3"
-        << "0"
-        << "1.5" << 2.0f << 0.0f << 1.5f << 0.6f << 1.0f << ResultRows(" 1", "0.60", true);
-    QTest::newRow("single sum overflows, computed in double")
-        << NearlyLargest << NearlyLargest << "0"
-        << "6" << 3e38f << 0.0f << 6.0f << 3.0f << 3.0f << ResultRows(" 3", "3.00", true);
-    QTest::newRow("single product overflows, computed in double")
-        << "100000000000000000000000000000000000000"
-        << "100000000000000000000000000000000000000"
-        << "0"
-        << "15" << 1e38f << 0.0f << 15.0f << 7.5f << 4.0f << ResultRows(" 4", "7.50", true);
-    QTest::newRow("ratio of 1 above the threshold keeps the estimate")
-        << "16777216"
-        << "1"
-        << "0"
-        << "5" << 16777216.0f << 0.0f << 5.0f << 5.0f << 3.0f
-        << ResultRows("Incalculable", "5.00", true);
-    QTest::newRow("ratio of 1 below the threshold clears the estimate")
-        << "16777216"
-        << "1"
-        << "0"
-        << "0.5" << 16777216.0f << 0.0f << 0.5f << 0.0f << 0.0f
-        << ResultRows(" 0", "less than 0.6", false);
-    // The ratio underflows to 0, so the quotient is -0: stored as +0.
-    QTest::newRow("estimate of negative zero stored as zero")
-        << "0." + QString(44, '0') + "14" << NearlyLargest << "5"
-        << "0.5" << std::bit_cast<float>(1u) << 5.0f << 0.5f << 5.0f << 0.0f
-        << ResultRows("Incalculable", "5.00", true);
+    const float eachStepRounded = std::bit_cast<float>(0x4063aa6fu);
+    const QStringList line4Capped{"Text3 \"15\""};
+    const QStringList line5Capped{"Text4 \"15\""};
+    const struct {
+        const char* name;
+        QString line2, line3, line4, line5;
+        float gallonsremaining, deliveredpct, beforepct, afterpct, refills;
+        QStringList changes;
+    } rows[] = {
+        // Records start with refills 3, so a kept estimate shows.
+        // clang-format off
+        {"worked example 800 200 0 5",                               "800",         "200",         "0",   "5",    800.0f,      0.0f,  5.0f,       4.0f,            9.0f,  ResultRows(" 9", "4.00", true)},
+        {"MTBE-free delivery, one refill",                           "100",         "900",         "0",   "11",   100.0f,      0.0f,  11.0f,      1.1f,            1.0f,  ResultRows(" 1", "1.10", true)},
+        {"delivered fuel at exactly 15 is not capped",               "900",         "100",         "15",  "1",    900.0f,      15.0f, 1.0f,       2.4f,            4.0f,  ResultRows("Incalculable", "2.40", true)},
+        {"delivered fuel above 15 capped, Line 4 first",             "900",         "100",         "20",  "1",    900.0f,      15.0f, 1.0f,       2.4f,            4.0f,  line4Capped + ResultRows("Incalculable", "2.40", true)},
+        {"tank above 15 capped, Line 5 first",                       "50",          "950",         "0",   "20",   50.0f,       0.0f,  15.0f,      0.75f,           1.0f,  line5Capped + ResultRows(" 1", "0.75", true)},
+        {"both capped, Line 4 before Line 5",                        "50",          "950",         "16",  "20",   50.0f,       15.0f, 15.0f,      15.0f,           1.0f,  line4Capped + line5Capped + ResultRows("Incalculable", "15.00", true)},
+        {"tank at exactly 15 is not capped",                         "100",         "300",         "0",   "15",   100.0f,      0.0f,  15.0f,      3.75f,           2.0f,  ResultRows(" 2", "3.75", true)},
+        {"after delivery at the single nearest 0.6 needs the label", "100",         "100",         "0",   "1.2",  100.0f,      0.0f,  1.2f,       0.6f,            1.0f,  ResultRows(" 1", "0.60", true)},
+        {"after delivery just below 0.6",                            "100",         "100",         "0",   "1.19", 100.0f,      0.0f,  1.19f,      0.0f,            0.0f,  ResultRows(" 0", "less than 0.6", false)},
+        {"MTBE fuel ending at the single nearest 0.6",               "100",         "100",         "0.6", "0.6",  100.0f,      0.6f,  0.6f,       0.6f,            0.0f,  ResultRows("Incalculable", "0.60", true)},
+        {"diluted below the threshold",                              "100",         "900",         "0",   "5",    100.0f,      0.0f,  5.0f,       0.0f,            0.0f,  ResultRows(" 0", "less than 0.6", false)},
+        {"empty tank gets the zero substitute",                      "0",           "500",         "0",   "11",   substitute,  0.0f,  11.0f,      0.0f,            0.0f,  ResultRows(" 0", "less than 0.6", false)},
+        {"MTBE-free tank gets the zero substitute",                  "200",         "800",         "0",   "0",    200.0f,      0.0f,  substitute, 0.0f,            0.0f,  ResultRows(" 0", "less than 0.6", false)},
+        {"MTBE fuel into a clean tank stores a negative estimate",   "200",         "800",         "3",   "0",    200.0f,      3.0f,  substitute, 2.400002f,       -7.0f, ResultRows("Incalculable", "2.40", true)},
+        {"several periods read up to the second",                    "1.2.3",       "100",         "0",   "11",   1.2f,        0.0f,  11.0f,      0.0f,            0.0f,  ResultRows(" 0", "less than 0.6", false)},
+        {"each product and sum rounded to a single",                 "100",         "113",         "2.9", "4.3",  100.0f,      2.9f,  4.3f,       eachStepRounded, 2.0f,  ResultRows("Incalculable", "3.56", true)},
+        // Quotients within a hair of a whole number: each floors the other way when ln 0.6 is
+        // taken of the single 0.6, when the ratio is a double, or when the logs are singles.
+        {"ln 0.6 of the double 0.6",                                 "1",           "4",           "0",   "3",    1.0f,        0.0f,  3.0f,       0.6f,            1.0f,  ResultRows(" 1", "0.60", true)},
+        {"dilution ratio rounded to a single",                       "1",           "24",          "0",   "15",   1.0f,        0.0f,  15.0f,      0.6f,            0.0f,  ResultRows(" 0", "0.60", true)},
+        {"logarithms in double precision",                           "2",           "3",           "0",   "1.5",  2.0f,        0.0f,  1.5f,       0.6f,            1.0f,  ResultRows(" 1", "0.60", true)},
+        {"single sum overflows, computed in double",                 NearlyLargest, NearlyLargest, "0",   "6",    3e38f,       0.0f,  6.0f,       3.0f,            3.0f,  ResultRows(" 3", "3.00", true)},
+        {"single product overflows, computed in double",             TenToThe38,    TenToThe38,    "0",   "15",   1e38f,       0.0f,  15.0f,      7.5f,            4.0f,  ResultRows(" 4", "7.50", true)},
+        {"ratio of 1 above the threshold keeps the estimate",        "16777216",    "1",           "0",   "5",    16777216.0f, 0.0f,  5.0f,       5.0f,            3.0f,  ResultRows("Incalculable", "5.00", true)},
+        {"ratio of 1 below the threshold clears the estimate",       "16777216",    "1",           "0",   "0.5",  16777216.0f, 0.0f,  0.5f,       0.0f,            0.0f,  ResultRows(" 0", "less than 0.6", false)},
+        // The ratio underflows to 0, so the quotient is -0: stored as +0.
+        {"estimate of negative zero stored as zero",                 subnormalText, NearlyLargest, "5",   "0.5",  subnormal,   5.0f,  0.5f,       5.0f,            0.0f,  ResultRows("Incalculable", "5.00", true)},
+        // clang-format on
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.name) << row.line2 << row.line3 << row.line4 << row.line5
+                                << row.gallonsremaining << row.deliveredpct << row.beforepct
+                                << row.afterpct << row.refills << row.changes;
 }
 
 void TestCalculation::calculateTank() {
@@ -319,33 +232,16 @@ void TestCalculation::beyondSingleRange_data() {
     QTest::addColumn<QString>("line5");
     QTest::addColumn<QStringList>("changes");
 
-    QTest::newRow("Line 2 too large") << TooLargeForSingle << "100"
-                                      << "0"
-                                      << "5" << QStringList{"Text1 \"enter value\""};
-    QTest::newRow("Line 3 too large") << "100" << TooLargeForSingle << "0"
-                                      << "5" << QStringList{"Text2 \"enter value\""};
-    QTest::newRow("Line 4 too large")
-        << "100"
-        << "100" << TooLargeForSingle << "5" << QStringList{"Text3 \"enter value\""};
-    QTest::newRow("Line 5 too large")
-        << "100"
-        << "100"
-        << "0" << TooLargeForSingle << QStringList{"Text4 \"enter value\""};
-    QTest::newRow("too large for a double as well") << "100" << QString(400, '9') << "0"
-                                                    << "5" << QStringList{"Text2 \"enter value\""};
-    QTest::newRow("negative gallons remaining, which would empty the tank")
-        << "-100"
-        << "100"
-        << "5"
-        << "5" << QStringList{"Text1 \"enter value\""};
-    QTest::newRow("negative delivered percentage") << "100"
-                                                   << "100"
-                                                   << "-5"
-                                                   << "5" << QStringList{"Text3 \"enter value\""};
-    QTest::newRow("two boxes too large, in box order")
-        << TooLargeForSingle << "100"
-        << "0" << TooLargeForSingle
-        << QStringList{"Text1 \"enter value\"", "Text4 \"enter value\""};
+    // clang-format off
+    QTest::newRow("Line 2 too large")                                       << TooLargeForSingle << "100"             << "0"               << "5"               << QStringList{"Text1 \"enter value\""};
+    QTest::newRow("Line 3 too large")                                       << "100"             << TooLargeForSingle << "0"               << "5"               << QStringList{"Text2 \"enter value\""};
+    QTest::newRow("Line 4 too large")                                       << "100"             << "100"             << TooLargeForSingle << "5"               << QStringList{"Text3 \"enter value\""};
+    QTest::newRow("Line 5 too large")                                       << "100"             << "100"             << "0"               << TooLargeForSingle << QStringList{"Text4 \"enter value\""};
+    QTest::newRow("too large for a double as well")                         << "100"             << QString(400, '9') << "0"               << "5"               << QStringList{"Text2 \"enter value\""};
+    QTest::newRow("negative gallons remaining, which would empty the tank") << "-100"            << "100"             << "5"               << "5"               << QStringList{"Text1 \"enter value\""};
+    QTest::newRow("negative delivered percentage")                          << "100"             << "100"             << "-5"              << "5"               << QStringList{"Text3 \"enter value\""};
+    QTest::newRow("two boxes too large, in box order")                      << TooLargeForSingle << "100"             << "0"               << TooLargeForSingle << QStringList{"Text1 \"enter value\"", "Text4 \"enter value\""};
+    // clang-format on
 }
 
 // A number that is infinite as a single, or negative (only a text that skipped the entry
@@ -381,10 +277,11 @@ void TestCalculation::skipRule_data() {
 
     for (int box = 0; box < 4; ++box) {
         const QString line = QString("Line %1 ").arg(box + 2);
-        QTest::newRow(qPrintable(line + "marker")) << box << "enter value" << true;
-        QTest::newRow(qPrintable(line + "marker with a trailing space"))
-            << box << "enter value " << false;
-        QTest::newRow(qPrintable(line + "marker in other case")) << box << "Enter value" << false;
+        // clang-format off
+        QTest::newRow(qPrintable(line + "marker"))                       << box << "enter value"  << true;
+        QTest::newRow(qPrintable(line + "marker with a trailing space")) << box << "enter value " << false;
+        QTest::newRow(qPrintable(line + "marker in other case"))         << box << "Enter value"  << false;
+        // clang-format on
     }
 }
 

@@ -44,29 +44,30 @@ void TestConversions::numberFromText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("number");
 
-    QTest::newRow("decimal number") << "12.5" << 12.5;
-    QTest::newRow("several periods") << "1.2.3" << 1.2;
-    QTest::newRow("leading period") << ".5" << 0.5;
-    QTest::newRow("trailing period") << "12." << 12.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("all spaces") << "   " << 0.0;
-    QTest::newRow("lone period") << "." << 0.0;
-    QTest::newRow("spaces around") << "  7  " << 7.0;
-    QTest::newRow("inner space") << "1 2" << 1.0;
-    QTest::newRow("tab before") << "\t5" << 0.0;
-    QTest::newRow("tab after") << "5\t" << 5.0;
-    QTest::newRow("comma") << "1,5" << 1.0;
-    QTest::newRow("exponent e") << "1e5" << 1.0;
-    QTest::newRow("minus") << "-3" << -3.0;
-    QTest::newRow("plus") << "+2.5" << 2.5;
-    QTest::newRow("lone minus") << "-" << 0.0;
-    QTest::newRow("negative zero reads as zero") << "-0" << 0.0;
-    QTest::newRow("letters") << "enter value" << 0.0;
-    QTest::newRow("nearest double of a long fraction")
-        << "0.1000000000000000055511151231257827" << 0.1;
-    QTest::newRow("too small for a double") << "0." + QString(400, '0') + "1" << 0.0;
-    QTest::newRow("too large for a double") << QString(400, '9') << HUGE_VAL;
-    QTest::newRow("too large for a double, negative") << "-" + QString(400, '9') << -HUGE_VAL;
+    // clang-format off
+    QTest::newRow("decimal number")                    << "12.5"                                 << 12.5;
+    QTest::newRow("several periods")                   << "1.2.3"                                << 1.2;
+    QTest::newRow("leading period")                    << ".5"                                   << 0.5;
+    QTest::newRow("trailing period")                   << "12."                                  << 12.0;
+    QTest::newRow("empty")                             << ""                                     << 0.0;
+    QTest::newRow("all spaces")                        << "   "                                  << 0.0;
+    QTest::newRow("lone period")                       << "."                                    << 0.0;
+    QTest::newRow("spaces around")                     << "  7  "                                << 7.0;
+    QTest::newRow("inner space")                       << "1 2"                                  << 1.0;
+    QTest::newRow("tab before")                        << "\t5"                                  << 0.0;
+    QTest::newRow("tab after")                         << "5\t"                                  << 5.0;
+    QTest::newRow("comma")                             << "1,5"                                  << 1.0;
+    QTest::newRow("exponent e")                        << "1e5"                                  << 1.0;
+    QTest::newRow("minus")                             << "-3"                                   << -3.0;
+    QTest::newRow("plus")                              << "+2.5"                                 << 2.5;
+    QTest::newRow("lone minus")                        << "-"                                    << 0.0;
+    QTest::newRow("negative zero reads as zero")       << "-0"                                   << 0.0;
+    QTest::newRow("letters")                           << "enter value"                          << 0.0;
+    QTest::newRow("nearest double of a long fraction") << "0.1000000000000000055511151231257827" << 0.1;
+    QTest::newRow("too small for a double")            << "0." + QString(400, '0') + "1"         << 0.0;
+    QTest::newRow("too large for a double")            << QString(400, '9')                      << HUGE_VAL;
+    QTest::newRow("too large for a double, negative")  << "-" + QString(400, '9')                << -HUGE_VAL;
+    // clang-format on
 }
 
 void TestConversions::numberFromText() {
@@ -80,17 +81,18 @@ void TestConversions::signedNumberText_data() {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("zero") << 0.0f << " 0";
-    QTest::newRow("negative zero") << -0.0f << " 0";
-    QTest::newRow("positive") << 14.0f << " 14";
-    QTest::newRow("negative") << -7.0f << "-7";
-    QTest::newRow("hundred thousand") << 100000.0f << " 100000";
-    QTest::newRow("two to the 24") << 16777216.0f << " 16777216";
-    QTest::newRow("nine digits") << 123456792.0f << " 123456790";
-    QTest::newRow("negative nine digits") << -987654336.0f << "-987654340";
-    QTest::newRow("largest single")
-        << std::bit_cast<float>(0x7f7fffffu) << " 340282350000000000000000000000000000000";
-    QTest::newRow("fraction") << 0.5f << " 0.5";
+    // clang-format off
+    QTest::newRow("zero")                 << 0.0f                              << " 0";
+    QTest::newRow("negative zero")        << -0.0f                             << " 0";
+    QTest::newRow("positive")             << 14.0f                             << " 14";
+    QTest::newRow("negative")             << -7.0f                             << "-7";
+    QTest::newRow("hundred thousand")     << 100000.0f                         << " 100000";
+    QTest::newRow("two to the 24")        << 16777216.0f                       << " 16777216";
+    QTest::newRow("nine digits")          << 123456792.0f                      << " 123456790";
+    QTest::newRow("negative nine digits") << -987654336.0f                     << "-987654340";
+    QTest::newRow("largest single")       << std::bit_cast<float>(0x7f7fffffu) << " 340282350000000000000000000000000000000";
+    QTest::newRow("fraction")             << 0.5f                              << " 0.5";
+    // clang-format on
 }
 
 // Whole numbers of every size are plain digits that read back as the same single.

@@ -26,31 +26,30 @@ void TestEntryCheck::chkchr_data() {
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("trimmed");
 
-    QTest::newRow("digits") << "800" << 0 << "800";
-    QTest::newRow("decimal number") << "12.5" << 0 << "12.5";
-    QTest::newRow("several periods") << "1.2.3" << 0 << "1.2.3";
-    QTest::newRow("lone period") << "." << 0 << ".";
-    QTest::newRow("spaces at both ends") << "  12  " << 0 << "12";
-    QTest::newRow("empty") << "" << Empty << "";
-    QTest::newRow("all spaces") << "   " << Empty << "";
-    QTest::newRow("inner space") << "1 2" << 1 << "1 2";
-    QTest::newRow("tab before") << "\t12" << 1 << "\t12";
-    QTest::newRow("tab after") << "12\t" << 1 << "12\t";
-    QTest::newRow("minus") << "-5" << 1 << "-5";
-    QTest::newRow("plus") << "+5" << 1 << "+5";
-    QTest::newRow("comma") << "1,5" << 1 << "1,5";
-    QTest::newRow("exponent e") << "1e5" << 1 << "1e5";
-    QTest::newRow("letter after digits") << "80a" << 1 << "80a";
-    QTest::newRow("marker") << "enter value" << 1 << "enter value";
-    QTest::newRow("digit before the marker") << "5enter value" << 1 << "5enter value";
-    QTest::newRow("slash below the digits") << "/" << 1 << "/";
-    QTest::newRow("colon above the digits") << ":" << 1 << ":";
-    QTest::newRow("accented letter")
-        << QString::fromUtf8("5\u00e9") << 1 << QString::fromUtf8("5\u00e9");
-    QTest::newRow("full-width digit")
-        << QString::fromUtf8("\uff15") << 1 << QString::fromUtf8("\uff15");
-    QTest::newRow("no-break space")
-        << QString::fromUtf8("\u00a05") << 1 << QString::fromUtf8("\u00a05");
+    // clang-format off
+    QTest::newRow("digits")                  << "800"                        << 0     << "800";
+    QTest::newRow("decimal number")          << "12.5"                       << 0     << "12.5";
+    QTest::newRow("several periods")         << "1.2.3"                      << 0     << "1.2.3";
+    QTest::newRow("lone period")             << "."                          << 0     << ".";
+    QTest::newRow("spaces at both ends")     << "  12  "                     << 0     << "12";
+    QTest::newRow("empty")                   << ""                           << Empty << "";
+    QTest::newRow("all spaces")              << "   "                        << Empty << "";
+    QTest::newRow("inner space")             << "1 2"                        << 1     << "1 2";
+    QTest::newRow("tab before")              << "\t12"                       << 1     << "\t12";
+    QTest::newRow("tab after")               << "12\t"                       << 1     << "12\t";
+    QTest::newRow("minus")                   << "-5"                         << 1     << "-5";
+    QTest::newRow("plus")                    << "+5"                         << 1     << "+5";
+    QTest::newRow("comma")                   << "1,5"                        << 1     << "1,5";
+    QTest::newRow("exponent e")              << "1e5"                        << 1     << "1e5";
+    QTest::newRow("letter after digits")     << "80a"                        << 1     << "80a";
+    QTest::newRow("marker")                  << "enter value"                << 1     << "enter value";
+    QTest::newRow("digit before the marker") << "5enter value"               << 1     << "5enter value";
+    QTest::newRow("slash below the digits")  << "/"                          << 1     << "/";
+    QTest::newRow("colon above the digits")  << ":"                          << 1     << ":";
+    QTest::newRow("accented letter")         << QString::fromUtf8("5\u00e9") << 1     << QString::fromUtf8("5\u00e9");
+    QTest::newRow("full-width digit")        << QString::fromUtf8("\uff15")  << 1     << QString::fromUtf8("\uff15");
+    QTest::newRow("no-break space")          << QString::fromUtf8("\u00a05") << 1     << QString::fromUtf8("\u00a05");
+    // clang-format on
 }
 
 void TestEntryCheck::chkchr() {

@@ -61,19 +61,20 @@ void TestWindows1252::toWindows1252_data() {
     QTest::addColumn<QByteArray>("utf8");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("ascii") << QByteArray("Premium 2") << QByteArray("Premium 2");
-    QTest::newRow("e acute") << QByteArray("Caf\xc3\xa9") << QByteArray("Caf\xe9");
-    QTest::newRow("euro sign") << QByteArray("\xe2\x82\xac") << QByteArray("\x80");
-    QTest::newRow("C1 control 0x80 is not in the code page")
-        << QByteArray("\xc2\x80") << QByteArray("?");
-    QTest::newRow("C1 control 0x81 keeps its byte") << QByteArray("\xc2\x81") << QByteArray("\x81");
-    QTest::newRow("outside the code page") << QByteArray("\xe4\xb8\xad") << QByteArray("?");
-    QTest::newRow("outside the basic plane") << QByteArray("\xf0\x9f\x98\x80") << QByteArray("?");
-    QTest::newRow("stray byte") << QByteArray("a\xffz") << QByteArray("a?z");
-    QTest::newRow("truncated sequence") << QByteArray("\xc3") << QByteArray("?");
-    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << QByteArray("??");
-    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << QByteArray("???");
-    QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << QByteArray("????");
+    // clang-format off
+    QTest::newRow("ascii")                                   << QByteArray("Premium 2")        << QByteArray("Premium 2");
+    QTest::newRow("e acute")                                 << QByteArray("Caf\xc3\xa9")      << QByteArray("Caf\xe9");
+    QTest::newRow("euro sign")                               << QByteArray("\xe2\x82\xac")     << QByteArray("\x80");
+    QTest::newRow("C1 control 0x80 is not in the code page") << QByteArray("\xc2\x80")         << QByteArray("?");
+    QTest::newRow("C1 control 0x81 keeps its byte")          << QByteArray("\xc2\x81")         << QByteArray("\x81");
+    QTest::newRow("outside the code page")                   << QByteArray("\xe4\xb8\xad")     << QByteArray("?");
+    QTest::newRow("outside the basic plane")                 << QByteArray("\xf0\x9f\x98\x80") << QByteArray("?");
+    QTest::newRow("stray byte")                              << QByteArray("a\xffz")           << QByteArray("a?z");
+    QTest::newRow("truncated sequence")                      << QByteArray("\xc3")             << QByteArray("?");
+    QTest::newRow("overlong slash")                          << QByteArray("\xc0\xaf")         << QByteArray("??");
+    QTest::newRow("surrogate")                               << QByteArray("\xed\xa0\x80")     << QByteArray("???");
+    QTest::newRow("above U+10FFFF")                          << QByteArray("\xf4\x90\x80\x80") << QByteArray("????");
+    // clang-format on
 }
 
 void TestWindows1252::toWindows1252() {
