@@ -54,30 +54,17 @@ class CarryOverTest : public QObject {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("readBack");
 
-        QTest::newRow("commas") << "Reg, unl, 87" << QByteArray("\"Reg, unl, 87\",\"0.00\",0\r\n")
-                                << "Reg, unl, 87";
-        QTest::newRow("spaces at both ends")
-            << "  Premium " << QByteArray("\"  Premium \",\"0.00\",0\r\n") << "  Premium ";
-        QTest::newRow("25 characters, written whole")
-            << "Super Unleaded Tank North"
-            << QByteArray("\"Super Unleaded Tank North\",\"0.00\",0\r\n")
-            << "Super Unleaded Tank North";
-        QTest::newRow("empty") << "" << QByteArray("\"\",\"0.00\",0\r\n") << "";
-        QTest::newRow("e acute and euro in Windows-1252")
-            << QString::fromUtf8("Caf\u00e9 \u20ac")
-            << QByteArray("\"Caf\xe9 \x80\",\"0.00\",0\r\n")
-            << QString::fromUtf8("Caf\u00e9 \u20ac");
-        QTest::newRow("outside Windows-1252 becomes a question mark")
-            << QString::fromUtf8("Tank \u6771") << QByteArray("\"Tank ?\",\"0.00\",0\r\n")
-            << "Tank ?";
-        QTest::newRow("undefined Windows-1252 byte round-trips")
-            << QString(QChar(0x81)) << QByteArray("\"\x81\",\"0.00\",0\r\n")
-            << QString(QChar(0x81));
-        QTest::newRow("double quote becomes an apostrophe")
-            << "12\" pipe" << QByteArray("\"12' pipe\",\"0.00\",0\r\n") << "12' pipe";
-        QTest::newRow("line breaks become spaces")
-            << "North\r\nSouth\n"
-            << QByteArray("\"North  South \",\"0.00\",0\r\n") << "North  South ";
+        // clang-format off
+        QTest::newRow("commas")                                       << "Reg, unl, 87"                        << QByteArray("\"Reg, unl, 87\",\"0.00\",0\r\n")              << "Reg, unl, 87";
+        QTest::newRow("spaces at both ends")                          << "  Premium "                          << QByteArray("\"  Premium \",\"0.00\",0\r\n")                << "  Premium ";
+        QTest::newRow("25 characters, written whole")                 << "Super Unleaded Tank North"           << QByteArray("\"Super Unleaded Tank North\",\"0.00\",0\r\n") << "Super Unleaded Tank North";
+        QTest::newRow("empty")                                        << ""                                    << QByteArray("\"\",\"0.00\",0\r\n")                          << "";
+        QTest::newRow("e acute and euro in Windows-1252")             << QString::fromUtf8("Caf\u00e9 \u20ac") << QByteArray("\"Caf\xe9 \x80\",\"0.00\",0\r\n")              << QString::fromUtf8("Caf\u00e9 \u20ac");
+        QTest::newRow("outside Windows-1252 becomes a question mark") << QString::fromUtf8("Tank \u6771")      << QByteArray("\"Tank ?\",\"0.00\",0\r\n")                    << "Tank ?";
+        QTest::newRow("undefined Windows-1252 byte round-trips")      << QString(QChar(0x81))                  << QByteArray("\"\x81\",\"0.00\",0\r\n")                      << QString(QChar(0x81));
+        QTest::newRow("double quote becomes an apostrophe")           << "12\" pipe"                           << QByteArray("\"12' pipe\",\"0.00\",0\r\n")                  << "12' pipe";
+        QTest::newRow("line breaks become spaces")                    << "North\r\nSouth\n"                    << QByteArray("\"North  South \",\"0.00\",0\r\n")             << "North  South ";
+        // clang-format on
     }
 
     void namesOnFileAndBack() {
@@ -149,68 +136,40 @@ class CarryOverTest : public QObject {
 
         const QByteArray rest("\"B\",\"2.00\",2\r\n\"C\",\"3.00\",3\r\n\"D\",\"4.00\",4\r\n");
         const QStringList restRead{"B|2.00|2", "C|3.00|3", "D|4.00|4"};
+        const QByteArray firstThree = "\"A\",\"1.00\",1\r\n" + rest.left(rest.lastIndexOf("\"D\""));
+        const QByteArray lineFeedsOnly(
+            "\"A\",\"1.00\",1\n\"B\",\"2.00\",2\n\"C\",\"3.00\",3\n\"D\",\"4.00\",4\n");
+        const QByteArray carriageReturnsOnly(
+            "\"A\",\"1.00\",1\r\"B\",\"2.00\",2\r\"C\",\"3.00\",3\r\"D\",\"4.00\",4\r");
 
-        QTest::newRow("spaces around the third field")
-            << "\"A\",\"1.00\",   7   \r\n" + rest << QStringList{"A|1.00|7"} + restRead;
-        QTest::newRow("spaces before every field")
-            << "  \"A\",  \"1.00\",  -2\r\n" + rest << QStringList{"A|1.00|-2"} + restRead;
-        QTest::newRow("bare text fields")
-            << "Tank A  ,1.5 ,1\r\n" + rest << QStringList{"Tank A|1.5|1"} + restRead;
-        QTest::newRow("negative percentage kept as text")
-            << "\"A\",\"-2.5\",0\r\n" + rest << QStringList{"A|-2.5|0"} + restRead;
-        QTest::newRow("percentage that holds no number is not damage")
-            << "\"A\",\"none\",0\r\n" + rest << QStringList{"A|none|0"} + restRead;
-        QTest::newRow("fraction in the third field")
-            << "\"A\",\"1.00\",2.5\r\n" + rest << QStringList{"A|1.00|2.5"} + restRead;
-        QTest::newRow("lines after the fourth ignored")
-            << "\"A\",\"1.00\",1\r\n" + rest + "\"E\",\"5.00\",5\r\ngarbage\r\n"
-            << QStringList{"A|1.00|1"} + restRead;
-        QTest::newRow("fields after the third ignored")
-            << "\"A\",\"1.00\",1,\"extra\",9\r\n" + rest << QStringList{"A|1.00|1"} + restRead;
-        QTest::newRow("characters after a closing quote dropped")
-            << "\"A\"x,\"1.00\" y,1\r\n" + rest << QStringList{"A|1.00|1"} + restRead;
-        QTest::newRow("line feeds only")
-            << QByteArray(
-                   "\"A\",\"1.00\",1\n\"B\",\"2.00\",2\n\"C\",\"3.00\",3\n\"D\",\"4.00\",4\n")
-            << QStringList{"A|1.00|1"} + restRead;
-        QTest::newRow("carriage returns only")
-            << QByteArray(
-                   "\"A\",\"1.00\",1\r\"B\",\"2.00\",2\r\"C\",\"3.00\",3\r\"D\",\"4.00\",4\r")
-            << QStringList{"A|1.00|1"} + restRead;
-        QTest::newRow("no line end after the fourth line")
-            << "\"A\",\"1.00\",1\r\n" + rest.chopped(2) << QStringList{"A|1.00|1"} + restRead;
-        QTest::newRow("three lines")
-            << "\"A\",\"1.00\",1\r\n" + rest.left(rest.lastIndexOf("\"D\""))
-            << QStringList{"A|1.00|1", "B|2.00|2", "C|3.00|3", "blank"};
-        QTest::newRow("truncated fourth line")
-            << "\"A\",\"1.00\",1\r\n" + rest.left(rest.lastIndexOf("\"D\"")) + "\"D\",\"4.0"
-            << QStringList{"A|1.00|1", "B|2.00|2", "C|3.00|3", "blank"};
-        QTest::newRow("blank line in the middle")
-            << "\"A\",\"1.00\",1\r\n\r\n" + rest
-            << QStringList{"A|1.00|1", "blank", "B|2.00|2", "C|3.00|3"};
-        QTest::newRow("empty file")
-            << QByteArray() << QStringList{"blank", "blank", "blank", "blank"};
-        QTest::newRow("unterminated quote swallows the line")
-            << "\"A,1.00,1\r\n" + rest << QStringList{"blank"} + restRead;
-        QTest::newRow("two fields")
-            << "\"A\",\"1.00\"\r\n" + rest << QStringList{"blank"} + restRead;
-        QTest::newRow("empty third field")
-            << "\"A\",\"1.00\",\r\n" + rest << QStringList{"blank"} + restRead;
-        QTest::newRow("word in the third field")
-            << "\"A\",\"1.00\",many\r\n" + rest << QStringList{"blank"} + restRead;
-        QTest::newRow("number then text in the third field")
-            << "\"A\",\"1.00\",3 refills\r\n" + rest << QStringList{"blank"} + restRead;
-        QTest::newRow("plus sign in the third field")
-            << "\"A\",\"1.00\",+3\r\n" + rest << QStringList{"blank"} + restRead;
-        QTest::newRow("exponent in the third field")
-            << "\"A\",\"1.00\",1e3\r\n" + rest << QStringList{"blank"} + restRead;
-        QTest::newRow("two periods in the third field")
-            << "\"A\",\"1.00\",1.2.3\r\n" + rest << QStringList{"blank"} + restRead;
-        QTest::newRow("infinity in the third field")
-            << "\"A\",\"1.00\",inf\r\n" + rest << QStringList{"blank"} + restRead;
-        QTest::newRow("third field beyond the single range")
-            << "\"A\",\"1.00\"," + QByteArray(40, '9') + "\r\n" + rest
-            << QStringList{"blank"} + restRead;
+        // clang-format off
+        QTest::newRow("spaces around the third field")                 << "\"A\",\"1.00\",   7   \r\n" + rest                               << QStringList{"A|1.00|7"} + restRead;
+        QTest::newRow("spaces before every field")                     << "  \"A\",  \"1.00\",  -2\r\n" + rest                              << QStringList{"A|1.00|-2"} + restRead;
+        QTest::newRow("bare text fields")                              << "Tank A  ,1.5 ,1\r\n" + rest                                      << QStringList{"Tank A|1.5|1"} + restRead;
+        QTest::newRow("negative percentage kept as text")              << "\"A\",\"-2.5\",0\r\n" + rest                                     << QStringList{"A|-2.5|0"} + restRead;
+        QTest::newRow("percentage that holds no number is not damage") << "\"A\",\"none\",0\r\n" + rest                                     << QStringList{"A|none|0"} + restRead;
+        QTest::newRow("fraction in the third field")                   << "\"A\",\"1.00\",2.5\r\n" + rest                                   << QStringList{"A|1.00|2.5"} + restRead;
+        QTest::newRow("lines after the fourth ignored")                << "\"A\",\"1.00\",1\r\n" + rest + "\"E\",\"5.00\",5\r\ngarbage\r\n" << QStringList{"A|1.00|1"} + restRead;
+        QTest::newRow("fields after the third ignored")                << "\"A\",\"1.00\",1,\"extra\",9\r\n" + rest                         << QStringList{"A|1.00|1"} + restRead;
+        QTest::newRow("characters after a closing quote dropped")      << "\"A\"x,\"1.00\" y,1\r\n" + rest                                  << QStringList{"A|1.00|1"} + restRead;
+        QTest::newRow("line feeds only")                               << lineFeedsOnly                                                     << QStringList{"A|1.00|1"} + restRead;
+        QTest::newRow("carriage returns only")                         << carriageReturnsOnly                                               << QStringList{"A|1.00|1"} + restRead;
+        QTest::newRow("no line end after the fourth line")             << "\"A\",\"1.00\",1\r\n" + rest.chopped(2)                          << QStringList{"A|1.00|1"} + restRead;
+        QTest::newRow("three lines")                                   << firstThree                                                        << QStringList{"A|1.00|1", "B|2.00|2", "C|3.00|3", "blank"};
+        QTest::newRow("truncated fourth line")                         << firstThree + "\"D\",\"4.0"                                        << QStringList{"A|1.00|1", "B|2.00|2", "C|3.00|3", "blank"};
+        QTest::newRow("blank line in the middle")                      << "\"A\",\"1.00\",1\r\n\r\n" + rest                                 << QStringList{"A|1.00|1", "blank", "B|2.00|2", "C|3.00|3"};
+        QTest::newRow("empty file")                                    << QByteArray()                                                      << QStringList{"blank", "blank", "blank", "blank"};
+        QTest::newRow("unterminated quote swallows the line")          << "\"A,1.00,1\r\n" + rest                                           << QStringList{"blank"} + restRead;
+        QTest::newRow("two fields")                                    << "\"A\",\"1.00\"\r\n" + rest                                       << QStringList{"blank"} + restRead;
+        QTest::newRow("empty third field")                             << "\"A\",\"1.00\",\r\n" + rest                                      << QStringList{"blank"} + restRead;
+        QTest::newRow("word in the third field")                       << "\"A\",\"1.00\",many\r\n" + rest                                  << QStringList{"blank"} + restRead;
+        QTest::newRow("number then text in the third field")           << "\"A\",\"1.00\",3 refills\r\n" + rest                             << QStringList{"blank"} + restRead;
+        QTest::newRow("plus sign in the third field")                  << "\"A\",\"1.00\",+3\r\n" + rest                                    << QStringList{"blank"} + restRead;
+        QTest::newRow("exponent in the third field")                   << "\"A\",\"1.00\",1e3\r\n" + rest                                   << QStringList{"blank"} + restRead;
+        QTest::newRow("two periods in the third field")                << "\"A\",\"1.00\",1.2.3\r\n" + rest                                 << QStringList{"blank"} + restRead;
+        QTest::newRow("infinity in the third field")                   << "\"A\",\"1.00\",inf\r\n" + rest                                   << QStringList{"blank"} + restRead;
+        QTest::newRow("third field beyond the single range")           << "\"A\",\"1.00\"," + QByteArray(40, '9') + "\r\n" + rest           << QStringList{"blank"} + restRead;
+        // clang-format on
     }
 
     void handEditedFiles() {

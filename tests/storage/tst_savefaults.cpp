@@ -74,15 +74,13 @@ class SaveFaultsTest : public QObject {
             Start start;
             QStringList files;
         } scenarios[] = {
-            {"first run", {}, {"log.dat", "previous.txt"}},
-            {"after earlier saves", {HealthyFile, Pattern(208)}, {"log.dat", "previous.txt"}},
-            {"partial record covered", {HealthyFile, Pattern(60)}, {"log.dat", "previous.txt"}},
-            {"gap before the first record",
-             {HealthyFile, Pattern(100)},
-             {"log.dat", "previous.txt"}},
-            {"damaged carry-over kept first",
-             {QByteArray("\"A\",\"1.00\"\r\n"), Pattern(78)},
-             {"previous.txt.damaged", "log.dat", "previous.txt"}},
+            // clang-format off
+            {"first run",                     {},                                              {"log.dat", "previous.txt"}},
+            {"after earlier saves",           {HealthyFile, Pattern(208)},                     {"log.dat", "previous.txt"}},
+            {"partial record covered",        {HealthyFile, Pattern(60)},                      {"log.dat", "previous.txt"}},
+            {"gap before the first record",   {HealthyFile, Pattern(100)},                     {"log.dat", "previous.txt"}},
+            {"damaged carry-over kept first", {QByteArray("\"A\",\"1.00\"\r\n"), Pattern(78)}, {"previous.txt.damaged", "log.dat", "previous.txt"}},
+            // clang-format on
         };
         const struct {
             const char* name;
@@ -180,12 +178,11 @@ class SaveFaultsTest : public QObject {
         QTest::addColumn<QByteArray>("faultAt");
         QTest::addColumn<QString>("reason");
 
-        QTest::newRow("disk full at the first open")
-            << QByteArray("1:ENOSPC") << qt_error_string(ENOSPC);
-        QTest::newRow("I/O error at the second step")
-            << QByteArray("2:EIO") << qt_error_string(EIO);
-        QTest::newRow("permission at the third step")
-            << QByteArray("3:EACCES") << qt_error_string(EACCES);
+        // clang-format off
+        QTest::newRow("disk full at the first open")  << QByteArray("1:ENOSPC") << qt_error_string(ENOSPC);
+        QTest::newRow("I/O error at the second step") << QByteArray("2:EIO")    << qt_error_string(EIO);
+        QTest::newRow("permission at the third step") << QByteArray("3:EACCES") << qt_error_string(EACCES);
+        // clang-format on
     }
 
     void environmentArmsTheProbe() {

@@ -160,32 +160,23 @@ class StorageSystemTest : public QObject {
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<int>("carryOverMode"); // -1: no previous.txt
         QTest::addColumn<int>("logMode");       // -1: no log.dat
-        QTest::addColumn<QString>("output");    // a pattern; FOLDER stands for the data folder
         QTest::addColumn<bool>("replaced");     // previous.txt holds the new bytes afterwards
+        QTest::addColumn<QString>("output");    // a pattern; FOLDER stands for the data folder
 
-        QTest::newRow("folder not writable, files writable: written in place")
-            << 0555 << 0666 << 0666 << "loaded\nsaved\n"
-            << true;
-        QTest::newRow("folder not writable, no log yet")
-            << 0555 << 0666 << -1 << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n"
-            << false;
-        QTest::newRow("log not writable")
-            << 0777 << 0666 << 0644 << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n"
-            << false;
-        QTest::newRow("carry-over not readable is kept, never replaced")
-            << 0777 << 0600 << 0666
-            << "damaged\tFOLDER/previous.txt\tPermission denied\n"
-               "failed\tFOLDER/previous.txt\tit cannot be kept as previous.txt.damaged before it "
-               "is replaced: Permission denied\n"
-            << false;
+        // clang-format off
+        QTest::newRow("folder not writable, files writable: written in place") << 0555 << 0666 << 0666 << true  << "loaded\nsaved\n";
+        QTest::newRow("folder not writable, no log yet")                       << 0555 << 0666 << -1   << false << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n";
+        QTest::newRow("log not writable")                                      << 0777 << 0666 << 0644 << false << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n";
+        QTest::newRow("carry-over not readable is kept, never replaced")       << 0777 << 0600 << 0666 << false << "damaged\tFOLDER/previous.txt\tPermission denied\nfailed\tFOLDER/previous.txt\tit cannot be kept as previous.txt.damaged before it is replaced: Permission denied\n";
+        // clang-format on
     }
 
     void asUnprivilegedUser() {
         QFETCH(int, folderMode);
         QFETCH(int, carryOverMode);
         QFETCH(int, logMode);
-        QFETCH(QString, output);
         QFETCH(bool, replaced);
+        QFETCH(QString, output);
 
         ScratchFolder place;
         if (!IsRoot())
@@ -268,13 +259,10 @@ class StorageSystemTest : public QObject {
         QTest::addColumn<QStringList>("steps");
 
         const QString log = "log synced", folder = "folder synced";
-        QTest::newRow("first run")
-            << true
-            << QStringList{log,   folder, log, log, log, "carry-over synced", "carry-over in place",
-                           folder};
-        QTest::newRow("existing files")
-            << false
-            << QStringList{log, log, log, log, "carry-over synced", "carry-over in place", folder};
+        // clang-format off
+        QTest::newRow("first run")      << true  << QStringList{log,   folder, log, log, log, "carry-over synced", "carry-over in place", folder};
+        QTest::newRow("existing files") << false << QStringList{log, log, log, log, "carry-over synced", "carry-over in place", folder};
+        // clang-format on
     }
 
     void durableOrder() {
@@ -329,25 +317,15 @@ class StorageSystemTest : public QObject {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("error");
 
-        QTest::newRow("first record's write") << "write:error=ENOSPC:when=1"
-                                              << "log.dat"
-                                              << "log.dat" << ENOSPC;
-        QTest::newRow("last record's write") << "write:error=ENOSPC:when=4"
-                                             << "log.dat"
-                                             << "log.dat" << ENOSPC;
-        QTest::newRow("first record's sync") << "fdatasync:error=EIO:when=1"
-                                             << "log.dat"
-                                             << "log.dat" << EIO;
-        QTest::newRow("last record's sync") << "fdatasync:error=EIO:when=4"
-                                            << "log.dat"
-                                            << "log.dat" << EIO;
+        // clang-format off
+        QTest::newRow("first record's write")    << "write:error=ENOSPC:when=1"  << "log.dat" << "log.dat"      << ENOSPC;
+        QTest::newRow("last record's write")     << "write:error=ENOSPC:when=4"  << "log.dat" << "log.dat"      << ENOSPC;
+        QTest::newRow("first record's sync")     << "fdatasync:error=EIO:when=1" << "log.dat" << "log.dat"      << EIO;
+        QTest::newRow("last record's sync")      << "fdatasync:error=EIO:when=4" << "log.dat" << "log.dat"      << EIO;
         // Qt's own sync inside commit() ignores errors; only ours sees this one.
-        QTest::newRow("carry-over sync") << "fdatasync:error=EIO:when=5"
-                                         << ""
-                                         << "previous.txt" << EIO;
-        QTest::newRow("carry-over put in place") << "linkat,rename:error=EIO"
-                                                 << ""
-                                                 << "previous.txt" << EIO;
+        QTest::newRow("carry-over sync")         << "fdatasync:error=EIO:when=5" << ""        << "previous.txt" << EIO;
+        QTest::newRow("carry-over put in place") << "linkat,rename:error=EIO"    << ""        << "previous.txt" << EIO;
+        // clang-format on
     }
 
     void kernelFailures() {

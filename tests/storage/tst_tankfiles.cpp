@@ -123,20 +123,15 @@ class TankFilesTest : public QObject {
         QTest::addColumn<float>("afterpct");
         QTest::addColumn<QByteArray>("savedField");
 
-        QTest::newRow("zero shows 0.0")
-            << QByteArray("\"0.00\"") << "0.0" << 0.0f << 0.0f << QByteArray("\"0.00\"");
-        QTest::newRow("trailing zero dropped")
-            << QByteArray("\"2.50\"") << "2.5" << 2.5f << 2.5f << QByteArray("\"2.50\"");
-        QTest::newRow("whole number")
-            << QByteArray("\"15.00\"") << "15" << 15.0f << 15.0f << QByteArray("\"15.00\"");
-        QTest::newRow("three quarters")
-            << QByteArray("\"0.75\"") << "0.75" << 0.75f << 0.75f << QByteArray("\"0.75\"");
-        QTest::newRow("negative kept in beforepct only")
-            << QByteArray("\"-2\"") << "0.0" << -2.0f << 0.0f << QByteArray("\"0.00\"");
-        QTest::newRow("no number gives zero")
-            << QByteArray("\"lots\"") << "0.0" << 0.0f << 0.0f << QByteArray("\"0.00\"");
-        QTest::newRow("bare field")
-            << QByteArray(" 4.5 ") << "4.5" << 4.5f << 4.5f << QByteArray("\"4.50\"");
+        // clang-format off
+        QTest::newRow("zero shows 0.0")                  << QByteArray("\"0.00\"")  << "0.0"  << 0.0f  << 0.0f  << QByteArray("\"0.00\"");
+        QTest::newRow("trailing zero dropped")           << QByteArray("\"2.50\"")  << "2.5"  << 2.5f  << 2.5f  << QByteArray("\"2.50\"");
+        QTest::newRow("whole number")                    << QByteArray("\"15.00\"") << "15"   << 15.0f << 15.0f << QByteArray("\"15.00\"");
+        QTest::newRow("three quarters")                  << QByteArray("\"0.75\"")  << "0.75" << 0.75f << 0.75f << QByteArray("\"0.75\"");
+        QTest::newRow("negative kept in beforepct only") << QByteArray("\"-2\"")    << "0.0"  << -2.0f << 0.0f  << QByteArray("\"0.00\"");
+        QTest::newRow("no number gives zero")            << QByteArray("\"lots\"")  << "0.0"  << 0.0f  << 0.0f  << QByteArray("\"0.00\"");
+        QTest::newRow("bare field")                      << QByteArray(" 4.5 ")     << "4.5"  << 4.5f  << 4.5f  << QByteArray("\"4.50\"");
+        // clang-format on
     }
 
     void loadedPercentages() {
@@ -169,22 +164,18 @@ class TankFilesTest : public QObject {
         QTest::addColumn<QList<int>>("blankTanks");
         QTest::addColumn<QString>("reason");
 
-        QTest::newRow("empty file") << QByteArray() << QList<int>{0, 1, 2, 3}
-                                    << "line 1 is missing; line 2 is missing; line 3 is missing; "
-                                       "line 4 is missing";
-        QTest::newRow("three lines") << HealthyFile.left(HealthyFile.lastIndexOf("\"D\""))
-                                     << QList<int>{3} << "line 4 is missing";
-        QTest::newRow("second line without its third field")
-            << QByteArray(HealthyFile).replace("\"B\",\"2.00\",2", "\"B\",\"2.00\"")
-            << QList<int>{1} << "line 2 does not hold three fields";
-        QTest::newRow("percentage beyond the single range")
-            << QByteArray(HealthyFile)
-                   .replace("\"C\",\"3.00\"", "\"C\",\"" + QByteArray(40, '9') + "\"")
-            << QList<int>{2} << "the percentage on line 3 is out of range";
-        QTest::newRow("binary garbage")
-            << QByteArray("\x00\xff\x13,\x80\x01\x02\"", 8) << QList<int>{0, 1, 2, 3}
-            << "line 1 does not hold three fields; line 2 is missing; "
-               "line 3 is missing; line 4 is missing";
+        const QByteArray withoutThirdField =
+            QByteArray(HealthyFile).replace("\"B\",\"2.00\",2", "\"B\",\"2.00\"");
+        const QByteArray hugePercentage =
+            QByteArray(HealthyFile)
+                .replace("\"C\",\"3.00\"", "\"C\",\"" + QByteArray(40, '9') + "\"");
+        // clang-format off
+        QTest::newRow("empty file")                          << QByteArray()                                       << QList<int>{0, 1, 2, 3} << "line 1 is missing; line 2 is missing; line 3 is missing; line 4 is missing";
+        QTest::newRow("three lines")                         << HealthyFile.left(HealthyFile.lastIndexOf("\"D\"")) << QList<int>{3}          << "line 4 is missing";
+        QTest::newRow("second line without its third field") << withoutThirdField                                  << QList<int>{1}          << "line 2 does not hold three fields";
+        QTest::newRow("percentage beyond the single range")  << hugePercentage                                     << QList<int>{2}          << "the percentage on line 3 is out of range";
+        QTest::newRow("binary garbage")                      << QByteArray("\x00\xff\x13,\x80\x01\x02\"", 8)       << QList<int>{0, 1, 2, 3} << "line 1 does not hold three fields; line 2 is missing; line 3 is missing; line 4 is missing";
+        // clang-format on
     }
 
     void damagedCarryOver() {
@@ -322,22 +313,14 @@ class TankFilesTest : public QObject {
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<QByteArray>("logged");
 
-        QTest::newRow("commas") << "A, B"
-                                << "A, B" << QByteArray("A, B                ");
-        QTest::newRow("leading and trailing spaces")
-            << "  Mid  "
-            << "  Mid  " << QByteArray("  Mid               ");
-        QTest::newRow("25 characters")
-            << "Super Unleaded Tank North"
-            << "Super Unleaded Tank North" << QByteArray("Super Unleaded Tank ");
-        QTest::newRow("empty") << ""
-                               << "" << QByteArray(20, ' ');
-        QTest::newRow("e acute and euro")
-            << QString::fromUtf8("Caf\u00e9 \u20ac") << QString::fromUtf8("Caf\u00e9 \u20ac")
-            << QByteArray("Caf\xe9 \x80              ");
-        QTest::newRow("double quote: apostrophe in previous.txt only")
-            << "8\" tank"
-            << "8' tank" << QByteArray("8\" tank             ");
+        // clang-format off
+        QTest::newRow("commas")                                        << "A, B"                                << "A, B"                                << QByteArray("A, B                ");
+        QTest::newRow("leading and trailing spaces")                   << "  Mid  "                             << "  Mid  "                             << QByteArray("  Mid               ");
+        QTest::newRow("25 characters")                                 << "Super Unleaded Tank North"           << "Super Unleaded Tank North"           << QByteArray("Super Unleaded Tank ");
+        QTest::newRow("empty")                                         << ""                                    << ""                                    << QByteArray(20, ' ');
+        QTest::newRow("e acute and euro")                              << QString::fromUtf8("Caf\u00e9 \u20ac") << QString::fromUtf8("Caf\u00e9 \u20ac") << QByteArray("Caf\xe9 \x80              ");
+        QTest::newRow("double quote: apostrophe in previous.txt only") << "8\" tank"                            << "8' tank"                             << QByteArray("8\" tank             ");
+        // clang-format on
     }
 
     void namesThroughBothFiles() {
