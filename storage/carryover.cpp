@@ -13,6 +13,7 @@ namespace mtbe {
 namespace {
 
 constexpr int FieldsPerLine = 3;
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string FileName(std::string name) {
     std::replace(name.begin(), name.end(), '"', '\'');
@@ -86,7 +87,9 @@ std::optional<float> RefillsFromText(std::string_view text) {
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size())
         return std::nullopt;
-    return value;
+    // A hand-edited "-0" is no estimate of its own: it would be written back and logged as
+    // negative zero.
+    return value == 0 ? 0.0f : value;
 }
 
 CarryOverLine ReadLine(std::string_view line, int lineNumber) {
@@ -113,8 +116,12 @@ QByteArray CarryOverBytes(const tankset& tanks) {
 }
 
 std::array<CarryOverLine, TankCount> ReadCarryOver(QByteArrayView bytes) {
-    const std::vector<std::string_view> lines =
-        SplitLines(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+    std::string_view text(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    // An editor that saves UTF-8 may put a byte order mark first; as Windows-1252 it would
+    // become part of the first name.
+    if (text.starts_with(Utf8ByteOrderMark))
+        text.remove_prefix(Utf8ByteOrderMark.size());
+    const std::vector<std::string_view> lines = SplitLines(text);
     std::array<CarryOverLine, TankCount> result;
     for (int tank = 0; tank < TankCount; ++tank) {
         const int lineNumber = tank + 1;

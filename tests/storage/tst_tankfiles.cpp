@@ -159,6 +159,21 @@ class TankFilesTest : public QObject {
         QCOMPARE(Bits(record.afterpct), Bits(afterpct));
     }
 
+    void handEditedMinusZeroRefillsSavedAsZero() {
+        ScratchFolder folder;
+        folder.write("previous.txt",
+                     QByteArray(HealthyFile).replace("\"B\",\"2.00\",2", "\"B\",\"2.00\",-0"));
+        tankset tanks;
+        TankFiles files(folder.dataFolder());
+        QVERIFY(!files.load(tanks).damaged);
+        QCOMPARE(files.save(tanks), std::nullopt);
+
+        QCOMPARE(folder.read("previous.txt"),
+                 QByteArray(HealthyFile).replace("\"B\",\"2.00\",2", "\"B\",\"2.00\",0"));
+        const logrecord record = RecordAt(folder.read("log.dat").value(), LogRecordSize);
+        QCOMPARE(Bits(record.refills), Bits(0.0f));
+    }
+
     void damagedCarryOver_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<int>>("blankTanks");
