@@ -62,21 +62,16 @@ void CsvExportTest::namesInFields_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("line");
 
-    QTest::newRow("comma") << QStringLiteral("Diesel, north")
-                           << QByteArray("2024-04-11T16:45:30,\"Diesel, north\",");
-    QTest::newRow("double quotes") << QStringLiteral("Super \"98\"")
-                                   << QByteArray("2024-04-11T16:45:30,\"Super \"\"98\"\"\",");
-    QTest::newRow("quote and comma")
-        << QStringLiteral("\"A\",B") << QByteArray("2024-04-11T16:45:30,\"\"\"A\"\",B\",");
-    QTest::newRow("accents and euro sign")
-        << QStringLiteral("Café Ölmühle €") << QByteArray("2024-04-11T16:45:30,Café Ölmühle €,");
-    QTest::newRow("the last Windows-1252 letter")
-        << QStringLiteral("Tank ÿ") << QByteArray("2024-04-11T16:45:30,Tank ÿ,");
-    QTest::newRow("leading spaces kept, trailing ones removed")
-        << QStringLiteral("  Regular  ") << QByteArray("2024-04-11T16:45:30,  Regular,");
-    QTest::newRow("outside Windows-1252")
-        << QStringLiteral("Tank ∑") << QByteArray("2024-04-11T16:45:30,Tank ?,");
-    QTest::newRow("empty name") << QString() << QByteArray("2024-04-11T16:45:30,,");
+    // clang-format off
+    QTest::newRow("comma")                                      << QStringLiteral("Diesel, north")  << QByteArray("2024-04-11T16:45:30,\"Diesel, north\",");
+    QTest::newRow("double quotes")                              << QStringLiteral("Super \"98\"")   << QByteArray("2024-04-11T16:45:30,\"Super \"\"98\"\"\",");
+    QTest::newRow("quote and comma")                            << QStringLiteral("\"A\",B")        << QByteArray("2024-04-11T16:45:30,\"\"\"A\"\",B\",");
+    QTest::newRow("accents and euro sign")                      << QStringLiteral("Café Ölmühle €") << QByteArray("2024-04-11T16:45:30,Café Ölmühle €,");
+    QTest::newRow("the last Windows-1252 letter")               << QStringLiteral("Tank ÿ")         << QByteArray("2024-04-11T16:45:30,Tank ÿ,");
+    QTest::newRow("leading spaces kept, trailing ones removed") << QStringLiteral("  Regular  ")    << QByteArray("2024-04-11T16:45:30,  Regular,");
+    QTest::newRow("outside Windows-1252")                       << QStringLiteral("Tank ∑")         << QByteArray("2024-04-11T16:45:30,Tank ?,");
+    QTest::newRow("empty name")                                 << QString()                        << QByteArray("2024-04-11T16:45:30,,");
+    // clang-format on
 }
 
 void CsvExportTest::namesInFields() {
@@ -96,16 +91,17 @@ void CsvExportTest::fields_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
 
-    QTest::newRow("plain") << QStringLiteral("Regular 1") << QStringLiteral("Regular 1");
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("comma") << QStringLiteral("a,b") << QStringLiteral("\"a,b\"");
-    QTest::newRow("quote") << QStringLiteral("a\"b") << QStringLiteral("\"a\"\"b\"");
-    QTest::newRow("only a quote") << QStringLiteral("\"") << QStringLiteral("\"\"\"\"");
-    QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("\"a\nb\"");
-    QTest::newRow("carriage return") << QStringLiteral("a\rb") << QStringLiteral("\"a\rb\"");
-    QTest::newRow("spaces at both ends kept") << QStringLiteral(" a b ") << QStringLiteral(" a b ");
-    QTest::newRow("semicolon and tab need no quotes")
-        << QStringLiteral("a;b\tc") << QStringLiteral("a;b\tc");
+    // clang-format off
+    QTest::newRow("plain")                            << QStringLiteral("Regular 1") << QStringLiteral("Regular 1");
+    QTest::newRow("empty")                            << QString()                   << QString();
+    QTest::newRow("comma")                            << QStringLiteral("a,b")       << QStringLiteral("\"a,b\"");
+    QTest::newRow("quote")                            << QStringLiteral("a\"b")      << QStringLiteral("\"a\"\"b\"");
+    QTest::newRow("only a quote")                     << QStringLiteral("\"")        << QStringLiteral("\"\"\"\"");
+    QTest::newRow("line feed")                        << QStringLiteral("a\nb")      << QStringLiteral("\"a\nb\"");
+    QTest::newRow("carriage return")                  << QStringLiteral("a\rb")      << QStringLiteral("\"a\rb\"");
+    QTest::newRow("spaces at both ends kept")         << QStringLiteral(" a b ")     << QStringLiteral(" a b ");
+    QTest::newRow("semicolon and tab need no quotes") << QStringLiteral("a;b\tc")    << QStringLiteral("a;b\tc");
+    // clang-format on
 }
 
 void CsvExportTest::fields() {
@@ -148,14 +144,12 @@ void CsvExportTest::command_data() {
     QTest::addColumn<int>("lines");
 
     const QByteArray record = Bytes({Record("Premium", Saved, {1, 800, 200, 5, 1, 0})});
-    QTest::newRow("whole records") << record << 0 << QByteArrayList{} << 2;
-    QTest::newRow("empty log") << QByteArray() << 0 << QByteArrayList{} << 1;
-    QTest::newRow("partial record at the end")
-        << record + record.left(20) << 0
-        << QByteArrayList{"the last 20 bytes are not a whole record and are left out\n"} << 2;
-    QTest::newRow("damaged slot")
-        << record + QByteArray(LogRecordSize, '\xFF') << 0
-        << QByteArrayList{"1 of 2 records look damaged (see the Check column)\n"} << 3;
+    // clang-format off
+    QTest::newRow("whole records")             << record                                     << 0 << QByteArrayList{}                                                              << 2;
+    QTest::newRow("empty log")                 << QByteArray()                               << 0 << QByteArrayList{}                                                              << 1;
+    QTest::newRow("partial record at the end") << record + record.left(20)                   << 0 << QByteArrayList{"the last 20 bytes are not a whole record and are left out\n"} << 2;
+    QTest::newRow("damaged slot")              << record + QByteArray(LogRecordSize, '\xFF') << 0 << QByteArrayList{"1 of 2 records look damaged (see the Check column)\n"}        << 3;
+    // clang-format on
 }
 
 void CsvExportTest::command() {

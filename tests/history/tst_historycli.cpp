@@ -59,16 +59,16 @@ void HistoryCommandLineTest::accepted_data() {
     const int window = int(HistoryArguments::Mode::Window);
     const int csv = int(HistoryArguments::Mode::Csv);
     const int help = int(HistoryArguments::Mode::Help);
-    QTest::newRow("nothing: log.dat of the working directory") << QStringList{} << window << "";
-    QTest::newRow("a file for the window") << QStringList{"old/log.dat"} << window << "old/log.dat";
-    QTest::newRow("csv of a file") << QStringList{"--csv", "log.dat"} << csv << "log.dat";
-    QTest::newRow("csv of a file named like an option")
-        << QStringList{"--csv", "--help"} << csv << "--help";
-    QTest::newRow("a file after the end of options")
-        << QStringList{"--", "-odd.dat"} << window << "-odd.dat";
-    QTest::newRow("a lone dash is a file name") << QStringList{"-"} << window << "-";
-    QTest::newRow("long help") << QStringList{"--help"} << help << "";
-    QTest::newRow("short help after a file") << QStringList{"log.dat", "-h"} << help << "";
+    // clang-format off
+    QTest::newRow("nothing: log.dat of the working directory") << QStringList{}                   << window << "";
+    QTest::newRow("a file for the window")                     << QStringList{"old/log.dat"}      << window << "old/log.dat";
+    QTest::newRow("csv of a file")                             << QStringList{"--csv", "log.dat"} << csv    << "log.dat";
+    QTest::newRow("csv of a file named like an option")        << QStringList{"--csv", "--help"}  << csv    << "--help";
+    QTest::newRow("a file after the end of options")           << QStringList{"--", "-odd.dat"}   << window << "-odd.dat";
+    QTest::newRow("a lone dash is a file name")                << QStringList{"-"}                << window << "-";
+    QTest::newRow("long help")                                 << QStringList{"--help"}           << help   << "";
+    QTest::newRow("short help after a file")                   << QStringList{"log.dat", "-h"}    << help   << "";
+    // clang-format on
 }
 
 void HistoryCommandLineTest::accepted() {
@@ -86,17 +86,15 @@ void HistoryCommandLineTest::rejected_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("csv without a file")
-        << QStringList{"--csv"} << "--csv needs the name of a log file";
-    QTest::newRow("unknown long option")
-        << QStringList{"--cvs", "log.dat"} << "unknown option --cvs";
-    QTest::newRow("unknown short option") << QStringList{"-x"} << "unknown option -x";
-    QTest::newRow("two files") << QStringList{"a.dat", "b.dat"} << "one log file at a time, not 2";
-    QTest::newRow("csv and another file")
-        << QStringList{"--csv", "a.dat", "b.dat"} << "one log file at a time, not 2";
-    QTest::newRow("csv twice") << QStringList{"--csv", "a.dat", "--csv", "b.dat"}
-                               << "--csv is given twice";
-    QTest::newRow("empty file name") << QStringList{""} << "the file name is empty";
+    // clang-format off
+    QTest::newRow("csv without a file")   << QStringList{"--csv"}                            << "--csv needs the name of a log file";
+    QTest::newRow("unknown long option")  << QStringList{"--cvs", "log.dat"}                 << "unknown option --cvs";
+    QTest::newRow("unknown short option") << QStringList{"-x"}                               << "unknown option -x";
+    QTest::newRow("two files")            << QStringList{"a.dat", "b.dat"}                   << "one log file at a time, not 2";
+    QTest::newRow("csv and another file") << QStringList{"--csv", "a.dat", "b.dat"}          << "one log file at a time, not 2";
+    QTest::newRow("csv twice")            << QStringList{"--csv", "a.dat", "--csv", "b.dat"} << "--csv is given twice";
+    QTest::newRow("empty file name")      << QStringList{""}                                 << "the file name is empty";
+    // clang-format on
 }
 
 void HistoryCommandLineTest::rejected() {
@@ -129,9 +127,10 @@ void HistoryCommandLineTest::unreadableFile_data() {
     QTest::addColumn<bool>("folder");
     QTest::addColumn<QByteArray>("reason");
 
-    QTest::newRow("missing file") << QStringLiteral("gone.dat") << false
-                                  << QByteArray("No such file or directory");
-    QTest::newRow("a folder") << QStringLiteral("logs") << true << QByteArray("directory");
+    // clang-format off
+    QTest::newRow("missing file") << QStringLiteral("gone.dat") << false << QByteArray("No such file or directory");
+    QTest::newRow("a folder")     << QStringLiteral("logs")     << true  << QByteArray("directory");
+    // clang-format on
 }
 
 void HistoryCommandLineTest::unreadableFile() {
@@ -154,12 +153,11 @@ void HistoryCommandLineTest::badArguments_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("csv without a file")
-        << QStringList{"--csv"} << QByteArray("--csv needs the name of a log file");
-    QTest::newRow("unknown option")
-        << QStringList{"--print"} << QByteArray("unknown option --print");
-    QTest::newRow("two files") << QStringList{"a.dat", "b.dat"}
-                               << QByteArray("one log file at a time, not 2");
+    // clang-format off
+    QTest::newRow("csv without a file") << QStringList{"--csv"}          << QByteArray("--csv needs the name of a log file");
+    QTest::newRow("unknown option")     << QStringList{"--print"}        << QByteArray("unknown option --print");
+    QTest::newRow("two files")          << QStringList{"a.dat", "b.dat"} << QByteArray("one log file at a time, not 2");
+    // clang-format on
 }
 
 // Never a window, never a crash for want of a display: a message, the usage and status 2.

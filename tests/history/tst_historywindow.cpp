@@ -319,28 +319,23 @@ void HistoryWindowTest::unreadableLog() {
 
 void HistoryWindowTest::fileChangedWhileShown_data() {
     QTest::addColumn<qint64>("newSize");
-    QTest::addColumn<QString>("summary");
     QTest::addColumn<qint64>("newestRecord");
+    QTest::addColumn<QString>("summary");
 
-    QTest::newRow("cut back to two saves")
-        << qint64(8 * LogRecordSize) << QStringLiteral("8 records in 2 saves") << qint64(8);
-    QTest::newRow("cut back inside a record")
-        << qint64(3 * LogRecordSize + 5)
-        << QStringLiteral("3 records in 1 saves; the last 5 bytes are not a whole record and are "
-                          "not shown")
-        << qint64(3);
-    QTest::newRow("emptied") << qint64(0) << QStringLiteral("0 records in 0 saves") << qint64(0);
-    QTest::newRow("grown by one record")
-        << qint64(14 * LogRecordSize)
-        << QStringLiteral("14 records in 5 saves; 1 damaged (tinted, see Check)") << qint64(14);
+    // clang-format off
+    QTest::newRow("cut back to two saves")    << qint64(8 * LogRecordSize)     << qint64(8)  << QStringLiteral("8 records in 2 saves");
+    QTest::newRow("cut back inside a record") << qint64(3 * LogRecordSize + 5) << qint64(3)  << QStringLiteral("3 records in 1 saves; the last 5 bytes are not a whole record and are not shown");
+    QTest::newRow("emptied")                  << qint64(0)                     << qint64(0)  << QStringLiteral("0 records in 0 saves");
+    QTest::newRow("grown by one record")      << qint64(14 * LogRecordSize)    << qint64(14) << QStringLiteral("14 records in 5 saves; 1 damaged (tinted, see Check)");
+    // clang-format on
 }
 
 // The calculator cuts log.dat back after a failed save and appends at every exit; the window
 // notices on its next read and shows the file as it now is.
 void HistoryWindowTest::fileChangedWhileShown() {
     QFETCH(qint64, newSize);
-    QFETCH(QString, summary);
     QFETCH(qint64, newestRecord);
+    QFETCH(QString, summary);
 
     QTemporaryDir folder;
     const QString path =

@@ -55,29 +55,23 @@ void SaveGroupsTest::saves_data() {
     QTest::addColumn<Seconds>("seconds");
     QTest::addColumn<QList<qint64>>("expected");
 
-    QTest::newRow("no records") << Seconds{} << QList<qint64>{};
-    QTest::newRow("the four records of one exit")
-        << Seconds{0, 0, 1, 1} << QList<qint64>{0, 0, 0, 0};
-    QTest::newRow("two exits a day apart") << Exits(2, 4) << Ordinals(2, 4);
-    QTest::newRow("exactly a minute apart") << Seconds{0, 60} << QList<qint64>{0, 0};
-    QTest::newRow("a minute and a millisecond apart") << Seconds{0, 60.001} << QList<qint64>{0, 1};
-    QTest::newRow("two exits within a minute are one save")
-        << Seconds{0, 0, 1, 1, 40, 40, 41, 41} << QList<qint64>{0, 0, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("a chain of records longer than a minute splits")
-        << Seconds{0, 40, 80, 120} << QList<qint64>{0, 0, 1, 1};
-    QTest::newRow("clock set back by less than a minute")
-        << Seconds{100, 50, 51} << QList<qint64>{0, 0, 0};
-    QTest::newRow("clock set back by more than a minute")
-        << Seconds{100, 30, 31} << QList<qint64>{0, 1, 1};
-    QTest::newRow("an undated slot stands alone")
-        << Seconds{0, 1, Undated, 2, 3} << QList<qint64>{0, 0, 1, 2, 2};
-    QTest::newRow("undated slots in a row stand alone each")
-        << Seconds{Undated, Undated, 0} << QList<qint64>{0, 1, 2};
-    QTest::newRow("many exits across the 64-record words") << Exits(70, 4) << Ordinals(70, 4);
-    QTest::newRow("a save across a word boundary")
-        << Exits(21, 3) + Exits(1, 5) << Ordinals(21, 3) + QList<qint64>(5, 21);
-    QTest::newRow("a save per record for more than two words") << Exits(150, 1) << Ordinals(150, 1);
-    QTest::newRow("one save longer than a word") << Seconds(130, 0.0) << QList<qint64>(130, 0);
+    // clang-format off
+    QTest::newRow("no records")                                     << Seconds{}                           << QList<qint64>{};
+    QTest::newRow("the four records of one exit")                   << Seconds{0, 0, 1, 1}                 << QList<qint64>{0, 0, 0, 0};
+    QTest::newRow("two exits a day apart")                          << Exits(2, 4)                         << Ordinals(2, 4);
+    QTest::newRow("exactly a minute apart")                         << Seconds{0, 60}                      << QList<qint64>{0, 0};
+    QTest::newRow("a minute and a millisecond apart")               << Seconds{0, 60.001}                  << QList<qint64>{0, 1};
+    QTest::newRow("two exits within a minute are one save")         << Seconds{0, 0, 1, 1, 40, 40, 41, 41} << QList<qint64>{0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("a chain of records longer than a minute splits") << Seconds{0, 40, 80, 120}             << QList<qint64>{0, 0, 1, 1};
+    QTest::newRow("clock set back by less than a minute")           << Seconds{100, 50, 51}                << QList<qint64>{0, 0, 0};
+    QTest::newRow("clock set back by more than a minute")           << Seconds{100, 30, 31}                << QList<qint64>{0, 1, 1};
+    QTest::newRow("an undated slot stands alone")                   << Seconds{0, 1, Undated, 2, 3}        << QList<qint64>{0, 0, 1, 2, 2};
+    QTest::newRow("undated slots in a row stand alone each")        << Seconds{Undated, Undated, 0}        << QList<qint64>{0, 1, 2};
+    QTest::newRow("many exits across the 64-record words")          << Exits(70, 4)                        << Ordinals(70, 4);
+    QTest::newRow("a save across a word boundary")                  << Exits(21, 3) + Exits(1, 5)          << Ordinals(21, 3) + QList<qint64>(5, 21);
+    QTest::newRow("a save per record for more than two words")      << Exits(150, 1)                       << Ordinals(150, 1);
+    QTest::newRow("one save longer than a word")                    << Seconds(130, 0.0)                   << QList<qint64>(130, 0);
+    // clang-format on
 }
 
 void SaveGroupsTest::saves() {
