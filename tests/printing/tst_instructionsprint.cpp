@@ -84,21 +84,15 @@ void InstructionsPrintTest::linesReadExactly_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("CR LF after every line") << QByteArray("Press Go.\r\nType the gallons.\r\n")
-                                            << QStringList{"Press Go.", "Type the gallons."};
-    QTest::newRow("last line without CR LF")
-        << QByteArray("First line\r\nLast line") << QStringList{"First line", "Last line"};
-    QTest::newRow("empty lines kept")
-        << QByteArray("Top\r\n\r\n\r\nBottom\r\n") << QStringList{"Top", "", "", "Bottom"};
-    QTest::newRow("leading spaces kept")
-        << QByteArray("Steps:\r\n  1. Go\r\n    then Calculate\r\n")
-        << QStringList{"Steps:", "  1. Go", "    then Calculate"};
-    QTest::newRow("trailing spaces kept")
-        << QByteArray("Total:   \r\nEnd\r\n") << QStringList{"Total:   ", "End"};
-    QTest::newRow("bare LF line ends") << QByteArray("Saved elsewhere\nstill two lines\n")
-                                       << QStringList{"Saved elsewhere", "still two lines"};
-    QTest::newRow("Windows-1252 characters")
-        << QByteArray("Caf\xe9 price \x80 2\r\n") << QStringList{"Café price € 2"};
+    // clang-format off
+    QTest::newRow("CR LF after every line")  << QByteArray("Press Go.\r\nType the gallons.\r\n")          << QStringList{"Press Go.", "Type the gallons."};
+    QTest::newRow("last line without CR LF") << QByteArray("First line\r\nLast line")                     << QStringList{"First line", "Last line"};
+    QTest::newRow("empty lines kept")        << QByteArray("Top\r\n\r\n\r\nBottom\r\n")                   << QStringList{"Top", "", "", "Bottom"};
+    QTest::newRow("leading spaces kept")     << QByteArray("Steps:\r\n  1. Go\r\n    then Calculate\r\n") << QStringList{"Steps:", "  1. Go", "    then Calculate"};
+    QTest::newRow("trailing spaces kept")    << QByteArray("Total:   \r\nEnd\r\n")                        << QStringList{"Total:   ", "End"};
+    QTest::newRow("bare LF line ends")       << QByteArray("Saved elsewhere\nstill two lines\n")          << QStringList{"Saved elsewhere", "still two lines"};
+    QTest::newRow("Windows-1252 characters") << QByteArray("Caf\xe9 price \x80 2\r\n")                    << QStringList{"Café price € 2"};
+    // clang-format on
 }
 
 void InstructionsPrintTest::linesReadExactly() {

@@ -96,13 +96,11 @@ void ScreenPrintTest::dateTimeTextIsRegionalShortForm_data() {
     QTest::addColumn<QString>("expected");
 
     const QDateTime afternoon = Local(2026, 12, 18, 16, 8);
-    QTest::newRow("United States, afternoon")
-        << QLocale(QLocale::English, QLocale::UnitedStates) << afternoon << "12/18/26 4:08 PM";
-    QTest::newRow("Germany, afternoon")
-        << QLocale(QLocale::German, QLocale::Germany) << afternoon << "18.12.26 16:08";
-    QTest::newRow("United States, just after midnight")
-        << QLocale(QLocale::English, QLocale::UnitedStates) << Local(2027, 1, 5, 0, 3)
-        << "1/5/27 12:03 AM";
+    // clang-format off
+    QTest::newRow("United States, afternoon")           << QLocale(QLocale::English, QLocale::UnitedStates) << afternoon               << "12/18/26 4:08 PM";
+    QTest::newRow("Germany, afternoon")                 << QLocale(QLocale::German, QLocale::Germany)       << afternoon               << "18.12.26 16:08";
+    QTest::newRow("United States, just after midnight") << QLocale(QLocale::English, QLocale::UnitedStates) << Local(2027, 1, 5, 0, 3) << "1/5/27 12:03 AM";
+    // clang-format on
 }
 
 void ScreenPrintTest::dateTimeTextIsRegionalShortForm() {

@@ -249,12 +249,12 @@ void ScreenReliabilityTest::longPasteKeptWhole_data() {
     const QString digits = Repeated(QStringLiteral("1234567890"), 100000);
     const QString number = QStringLiteral("0.") + digits.left(99998);
     const QString digitsThenLetter = digits.left(99999) + QLatin1Char('x');
-    QTest::newRow("name box") << 1 << name << name << name;
-    QTest::newRow("number box, digits beyond the single range")
-        << 2 << digits << digits << MarkerText;
-    QTest::newRow("number box, a fraction of 99,998 digits") << 5 << number << number << number;
-    QTest::newRow("number box, a letter at the end")
-        << 3 << digitsThenLetter << MarkerText << MarkerText;
+    // clang-format off
+    QTest::newRow("name box")                                   << 1 << name             << name       << name;
+    QTest::newRow("number box, digits beyond the single range") << 2 << digits           << digits     << MarkerText;
+    QTest::newRow("number box, a fraction of 99,998 digits")    << 5 << number           << number     << number;
+    QTest::newRow("number box, a letter at the end")            << 3 << digitsThenLetter << MarkerText << MarkerText;
+    // clang-format on
 }
 
 void ScreenReliabilityTest::longPasteKeptWhole() {

@@ -48,27 +48,17 @@ void AccessibilityTest::initTestCase() {
 void AccessibilityTest::calculationScreenNames_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    QTest::newRow("first name box") << "Text0(0)"
-                                    << "Tank 1, Line 1: Tank ID or Name";
-    QTest::newRow("delivery box of index 1") << "Text2(1)"
-                                             << "Tank 2, Line 3: Gallons of gasoline delivered";
-    QTest::newRow("remaining box of the last tank")
-        << "Text1(3)"
-        << "Tank 4, Line 2: Gallons of gasoline remaining in tank before delivery";
-    QTest::newRow("Line 5 box") << "Text4(2)"
-                                << "Tank 3, Line 5: Volume % of MTBE in storage tank before "
-                                   "delivery";
-    QTest::newRow("after-delivery row") << "Text5(0)"
-                                        << "Tank 1, Volume % of MTBE in storage tank after "
-                                           "delivery";
-    QTest::newRow("refills row") << "Text6(1)"
-                                 << "Tank 2, Estimated additional refills needed to remove label";
-    QTest::newRow("label row before any result") << "text7(1)"
-                                                 << "Tank 2, MTBE label required";
-    QTest::newRow("Calculate") << "Command1"
-                               << "Calculate";
-    QTest::newRow("Exit Program") << "Command2"
-                                  << "Exit Program";
+    // clang-format off
+    QTest::newRow("first name box")                 << "Text0(0)" << "Tank 1, Line 1: Tank ID or Name";
+    QTest::newRow("delivery box of index 1")        << "Text2(1)" << "Tank 2, Line 3: Gallons of gasoline delivered";
+    QTest::newRow("remaining box of the last tank") << "Text1(3)" << "Tank 4, Line 2: Gallons of gasoline remaining in tank before delivery";
+    QTest::newRow("Line 5 box")                     << "Text4(2)" << "Tank 3, Line 5: Volume % of MTBE in storage tank before delivery";
+    QTest::newRow("after-delivery row")             << "Text5(0)" << "Tank 1, Volume % of MTBE in storage tank after delivery";
+    QTest::newRow("refills row")                    << "Text6(1)" << "Tank 2, Estimated additional refills needed to remove label";
+    QTest::newRow("label row before any result")    << "text7(1)" << "Tank 2, MTBE label required";
+    QTest::newRow("Calculate")                      << "Command1" << "Calculate";
+    QTest::newRow("Exit Program")                   << "Command2" << "Exit Program";
+    // clang-format on
 }
 
 void AccessibilityTest::calculationScreenNames() {

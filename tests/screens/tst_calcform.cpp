@@ -146,22 +146,16 @@ void CalcFormTest::fonts_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("family");
     QTest::addColumn<double>("points");
-    QTest::newRow("name box") << "Text0(1)"
-                              << "Liberation Sans" << 8.25;
-    QTest::newRow("result box") << "Text5(2)"
-                                << "Liberation Sans" << 8.25;
-    QTest::newRow("first label row, white before its colour") << "text7(0)"
-                                                              << "Liberation Sans" << 18.0;
-    QTest::newRow("label row") << "text7(3)"
-                               << "Liberation Sans" << 18.0;
-    QTest::newRow("title") << "Label9"
-                           << "Liberation Sans" << 18.0;
-    QTest::newRow("line label") << "Label4"
-                                << "Liberation Serif" << 9.75;
-    QTest::newRow("button") << "Command1"
-                            << "Liberation Sans" << 8.25;
-    QTest::newRow("time stamp") << "Text8"
-                                << "Liberation Serif" << 9.75;
+    // clang-format off
+    QTest::newRow("name box")                                 << "Text0(1)" << "Liberation Sans"  << 8.25;
+    QTest::newRow("result box")                               << "Text5(2)" << "Liberation Sans"  << 8.25;
+    QTest::newRow("first label row, white before its colour") << "text7(0)" << "Liberation Sans"  << 18.0;
+    QTest::newRow("label row")                                << "text7(3)" << "Liberation Sans"  << 18.0;
+    QTest::newRow("title")                                    << "Label9"   << "Liberation Sans"  << 18.0;
+    QTest::newRow("line label")                               << "Label4"   << "Liberation Serif" << 9.75;
+    QTest::newRow("button")                                   << "Command1" << "Liberation Sans"  << 8.25;
+    QTest::newRow("time stamp")                               << "Text8"    << "Liberation Serif" << 9.75;
+    // clang-format on
 }
 
 void CalcFormTest::fonts() {
@@ -196,16 +190,13 @@ void CalcFormTest::captionFillingItsLabelStaysOnOneLine() {
 void CalcFormTest::longestTextsFitTheirBoxes_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
-    QTest::newRow("after-delivery row below the threshold") << "Text5(0)"
-                                                            << "less than 0.6";
-    QTest::newRow("refills row for fuel with MTBE") << "Text6(1)"
-                                                    << "Incalculable";
-    QTest::newRow("number box with the marker") << "Text1(2)"
-                                                << "enter value";
-    QTest::newRow("label row, label required") << "text7(3)"
-                                               << "  YES";
-    QTest::newRow("label row, no label") << "text7(0)"
-                                         << "  NO ";
+    // clang-format off
+    QTest::newRow("after-delivery row below the threshold") << "Text5(0)" << "less than 0.6";
+    QTest::newRow("refills row for fuel with MTBE")         << "Text6(1)" << "Incalculable";
+    QTest::newRow("number box with the marker")             << "Text1(2)" << "enter value";
+    QTest::newRow("label row, label required")              << "text7(3)" << "  YES";
+    QTest::newRow("label row, no label")                    << "text7(0)" << "  NO ";
+    // clang-format on
 }
 
 void CalcFormTest::longestTextsFitTheirBoxes() {
@@ -224,23 +215,20 @@ void CalcFormTest::typedNumberEntry_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     const QString marker = QStringLiteral("enter value");
-    QTest::newRow("letter after digits") << "12a" << marker;
-    QTest::newRow("letter first, digits after it") << "a12" << marker;
-    QTest::newRow("minus sign") << "-5" << marker;
-    QTest::newRow("plus sign") << "+5" << marker;
-    QTest::newRow("comma") << "1,5" << marker;
-    QTest::newRow("exponent") << "1e5" << marker;
-    QTest::newRow("space between digits") << "1 5" << marker;
-    QTest::newRow("spaces around the number stay") << "  15 "
-                                                   << "  15 ";
-    QTest::newRow("several periods") << "1.2.3"
-                                     << "1.2.3";
-    QTest::newRow("lone period") << "."
-                                 << ".";
-    QTest::newRow("only spaces") << "   "
-                                 << "   ";
-    QTest::newRow("plain number") << "800"
-                                  << "800";
+    // clang-format off
+    QTest::newRow("letter after digits")           << "12a"   << marker;
+    QTest::newRow("letter first, digits after it") << "a12"   << marker;
+    QTest::newRow("minus sign")                    << "-5"    << marker;
+    QTest::newRow("plus sign")                     << "+5"    << marker;
+    QTest::newRow("comma")                         << "1,5"   << marker;
+    QTest::newRow("exponent")                      << "1e5"   << marker;
+    QTest::newRow("space between digits")          << "1 5"   << marker;
+    QTest::newRow("spaces around the number stay") << "  15 " << "  15 ";
+    QTest::newRow("several periods")               << "1.2.3" << "1.2.3";
+    QTest::newRow("lone period")                   << "."     << ".";
+    QTest::newRow("only spaces")                   << "   "   << "   ";
+    QTest::newRow("plain number")                  << "800"   << "800";
+    // clang-format on
 }
 
 void CalcFormTest::typedNumberEntry() {
@@ -261,18 +249,14 @@ void CalcFormTest::markerComesBack_data() {
             list.addKeyClick(key, modifiers);
         return list;
     };
-    QTest::newRow("character added at the end")
-        << keys({{Qt::Key_End, Qt::NoModifier}, {Qt::Key_5, Qt::NoModifier}}) << marker;
-    QTest::newRow("character added at the start")
-        << keys({{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_1, Qt::NoModifier}}) << marker;
-    QTest::newRow("backspace at the end")
-        << keys({{Qt::Key_End, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier}}) << marker;
-    QTest::newRow("delete at the start")
-        << keys({{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier}}) << marker;
-    QTest::newRow("select all, then a digit")
-        << keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_7, Qt::NoModifier}}) << "7";
-    QTest::newRow("select all, then backspace")
-        << keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::NoModifier}}) << "";
+    // clang-format off
+    QTest::newRow("character added at the end")   << keys({{Qt::Key_End, Qt::NoModifier}, {Qt::Key_5, Qt::NoModifier}})            << marker;
+    QTest::newRow("character added at the start") << keys({{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_1, Qt::NoModifier}})           << marker;
+    QTest::newRow("backspace at the end")         << keys({{Qt::Key_End, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier}})    << marker;
+    QTest::newRow("delete at the start")          << keys({{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier}})      << marker;
+    QTest::newRow("select all, then a digit")     << keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_7, Qt::NoModifier}})         << "7";
+    QTest::newRow("select all, then backspace")   << keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::NoModifier}}) << "";
+    // clang-format on
 }
 
 void CalcFormTest::markerComesBack() {
@@ -288,14 +272,12 @@ void CalcFormTest::markerComesBack() {
 void CalcFormTest::programWritesPassTheRule_data() {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("capped percentage") << "15"
-                                       << "15";
-    QTest::newRow("loaded zero percentage") << "0.0"
-                                            << "0.0";
-    QTest::newRow("tab inside") << "1\t5"
-                                << "enter value";
-    QTest::newRow("letter") << "5x"
-                            << "enter value";
+    // clang-format off
+    QTest::newRow("capped percentage")      << "15"   << "15";
+    QTest::newRow("loaded zero percentage") << "0.0"  << "0.0";
+    QTest::newRow("tab inside")             << "1\t5" << "enter value";
+    QTest::newRow("letter")                 << "5x"   << "enter value";
+    // clang-format on
 }
 
 void CalcFormTest::programWritesPassTheRule() {
@@ -339,22 +321,13 @@ void CalcFormTest::calculateWritesTheColumn_data() {
     QTest::addColumn<QColor>("labelColor");
     QTest::addColumn<float>("afterpct");
     QTest::addColumn<float>("refills");
-    QTest::newRow("label required")
-        << 0 << QStringList{"800", "200", "0", "5"} << QStringList{"0", "5", " 9", "4.00", "  YES"}
-        << LightYellowShown << 4.0f << 9.0f;
-    QTest::newRow("no label, percentage zeroed")
-        << 1 << QStringList{"100", "900", "0", "5"}
-        << QStringList{"0", "5", " 0", "less than 0.6", "  NO "} << LightGreenShown << 0.0f << 0.0f;
-    QTest::newRow("fuel with MTBE") << 2 << QStringList{"900", "100", "15", "1"}
-                                    << QStringList{"15", "1", "Incalculable", "2.40", "  YES"}
-                                    << LightYellowShown << 2.4f << 4.0f;
-    QTest::newRow("delivered percentage capped")
-        << 3 << QStringList{"900", "100", "20", "1"}
-        << QStringList{"15", "1", "Incalculable", "2.40", "  YES"} << LightYellowShown << 2.4f
-        << 4.0f;
-    QTest::newRow("before percentage capped")
-        << 0 << QStringList{"50", "950", "0", "20"} << QStringList{"0", "15", " 1", "0.75", "  YES"}
-        << LightYellowShown << 0.75f << 1.0f;
+    // clang-format off
+    QTest::newRow("label required")              << 0 << QStringList{"800", "200", "0", "5"}  << QStringList{"0", "5", " 9", "4.00", "  YES"}            << LightYellowShown << 4.0f  << 9.0f;
+    QTest::newRow("no label, percentage zeroed") << 1 << QStringList{"100", "900", "0", "5"}  << QStringList{"0", "5", " 0", "less than 0.6", "  NO "}   << LightGreenShown  << 0.0f  << 0.0f;
+    QTest::newRow("fuel with MTBE")              << 2 << QStringList{"900", "100", "15", "1"} << QStringList{"15", "1", "Incalculable", "2.40", "  YES"} << LightYellowShown << 2.4f  << 4.0f;
+    QTest::newRow("delivered percentage capped") << 3 << QStringList{"900", "100", "20", "1"} << QStringList{"15", "1", "Incalculable", "2.40", "  YES"} << LightYellowShown << 2.4f  << 4.0f;
+    QTest::newRow("before percentage capped")    << 0 << QStringList{"50", "950", "0", "20"}  << QStringList{"0", "15", " 1", "0.75", "  YES"}           << LightYellowShown << 0.75f << 1.0f;
+    // clang-format on
 }
 
 void CalcFormTest::calculateWritesTheColumn() {

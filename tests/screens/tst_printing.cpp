@@ -179,10 +179,10 @@ void PrintingTest::printedScreenShowsItsContentsAndStamp_data() {
     QTest::addColumn<bool>("calculateFirst");
     QTest::addColumn<QStringList>("expected");
     // Tank 2's Line 2 gets a letter, so it shows the marker.
-    QTest::newRow("typed, not calculated")
-        << false << QStringList{"Regular 1", "Premium", "Mid-grade", "800", "200", "enter value"};
-    QTest::newRow("after Calculate")
-        << true << QStringList{"Regular 1", "800", "200", "4.00", "YES"};
+    // clang-format off
+    QTest::newRow("typed, not calculated") << false << QStringList{"Regular 1", "Premium", "Mid-grade", "800", "200", "enter value"};
+    QTest::newRow("after Calculate")       << true  << QStringList{"Regular 1", "800", "200", "4.00", "YES"};
+    // clang-format on
 }
 
 void PrintingTest::printedScreenShowsItsContentsAndStamp() {
@@ -283,15 +283,11 @@ void PrintingTest::failingPrinterIsReported_data() {
     QTest::addColumn<bool>("screenPrint");
     QTest::addColumn<PrintFailure::Kind>("kind");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("screen, no printer")
-        << true << PrintFailure::Kind::NoPrinter
-        << QStringList{"The calculation screen was not printed", "no printer is installed"};
-    QTest::newRow("screen, printer refuses")
-        << true << PrintFailure::Kind::PrinterRefused
-        << QStringList{"The calculation screen was not printed", "out of paper"};
-    QTest::newRow("instructions, printer refuses")
-        << false << PrintFailure::Kind::PrinterRefused
-        << QStringList{"The instructions were not printed", "out of paper"};
+    // clang-format off
+    QTest::newRow("screen, no printer")            << true  << PrintFailure::Kind::NoPrinter      << QStringList{"The calculation screen was not printed", "no printer is installed"};
+    QTest::newRow("screen, printer refuses")       << true  << PrintFailure::Kind::PrinterRefused << QStringList{"The calculation screen was not printed", "out of paper"};
+    QTest::newRow("instructions, printer refuses") << false << PrintFailure::Kind::PrinterRefused << QStringList{"The instructions were not printed", "out of paper"};
+    // clang-format on
 }
 
 void PrintingTest::failingPrinterIsReported() {

@@ -52,10 +52,10 @@ std::unique_ptr<ScreenWindow> StartScreensTest::makeScreen(const QString& which)
 void StartScreensTest::tabOrderAndFirstFocus_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("start screen") << "splash"
-                                  << QStringList{"Text1", "Picture1", "Command1", "Command2",
-                                                 "Text2"};
-    QTest::newRow("help screen") << "helpform" << QStringList{"Text1", "Command1", "Command3"};
+    // clang-format off
+    QTest::newRow("start screen") << "splash"   << QStringList{"Text1", "Picture1", "Command1", "Command2", "Text2"};
+    QTest::newRow("help screen")  << "helpform" << QStringList{"Text1", "Command1", "Command3"};
+    // clang-format on
 }
 
 void StartScreensTest::tabOrderAndFirstFocus() {
@@ -83,18 +83,14 @@ void StartScreensTest::geometry_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("pixels");
-    QTest::newRow("title box") << "splash"
-                               << "Text1" << QRect(152, 96, 345, 209);
-    QTest::newRow("emblem box") << "splash"
-                                << "Picture1" << QRect(296, 32, 73, 41);
-    QTest::newRow("Go, below the design area") << "splash"
-                                               << "Command2" << QRect(424, 344, 89, 33);
-    QTest::newRow("version box") << "splash"
-                                 << "Text2" << QRect(296, 272, 89, 24);
-    QTest::newRow("instructions box") << "helpform"
-                                      << "Text1" << QRect(40, 32, 561, 353);
-    QTest::newRow("Print Instructions") << "helpform"
-                                        << "Command3" << QRect(392, 408, 97, 17);
+    // clang-format off
+    QTest::newRow("title box")                 << "splash"   << "Text1"    << QRect(152, 96, 345, 209);
+    QTest::newRow("emblem box")                << "splash"   << "Picture1" << QRect(296, 32, 73, 41);
+    QTest::newRow("Go, below the design area") << "splash"   << "Command2" << QRect(424, 344, 89, 33);
+    QTest::newRow("version box")               << "splash"   << "Text2"    << QRect(296, 272, 89, 24);
+    QTest::newRow("instructions box")          << "helpform" << "Text1"    << QRect(40, 32, 561, 353);
+    QTest::newRow("Print Instructions")        << "helpform" << "Command3" << QRect(392, 408, 97, 17);
+    // clang-format on
 }
 
 void StartScreensTest::geometry() {
@@ -187,23 +183,20 @@ void StartScreensTest::instructionsLineForm() {
 
 void StartScreensTest::instructionsHoldTheSectionsAndCaptions_data() {
     QTest::addColumn<QString>("line");
-    QTest::newRow("title") << "     Instructions for use of the Voskrel's Pendrova";
-    QTest::newRow("section 1") << "     1.  General Information:";
-    QTest::newRow("section 2") << "     2.  Instructions:";
-    QTest::newRow("section 3") << "     3. Results";
-    QTest::newRow("section 4") << "     4. Exiting the Program";
-    QTest::newRow("Line 1 entry") << "     Line 1:  \"Tank ID or Name\":  Enter the names";
-    QTest::newRow("Line 2 entry")
-        << "     Line 2:  \"Gallons of gasoline remaining in tank before delivery\"";
-    QTest::newRow("Line 3 entry") << "     Line 3:  \"Gallons of gasoline delivered\"";
-    QTest::newRow("Line 4 entry")
-        << "     Line 4:  \"Volume % of MTBE content in delivered fuel (from bill of lading)\"";
-    QTest::newRow("Line 5 entry")
-        << "     Line 5:  \"Volume % of MTBE in storage tank before delivery\"";
-    QTest::newRow("after-delivery result")
-        << "     \"Volume % of MTBE in storage tank after delivery\":";
-    QTest::newRow("refills result")
-        << "     \"Estimated additional refills needed to remove label\":";
+    // clang-format off
+    QTest::newRow("title")                 << "     Instructions for use of the Voskrel's Pendrova";
+    QTest::newRow("section 1")             << "     1.  General Information:";
+    QTest::newRow("section 2")             << "     2.  Instructions:";
+    QTest::newRow("section 3")             << "     3. Results";
+    QTest::newRow("section 4")             << "     4. Exiting the Program";
+    QTest::newRow("Line 1 entry")          << "     Line 1:  \"Tank ID or Name\":  Enter the names";
+    QTest::newRow("Line 2 entry")          << "     Line 2:  \"Gallons of gasoline remaining in tank before delivery\"";
+    QTest::newRow("Line 3 entry")          << "     Line 3:  \"Gallons of gasoline delivered\"";
+    QTest::newRow("Line 4 entry")          << "     Line 4:  \"Volume % of MTBE content in delivered fuel (from bill of lading)\"";
+    QTest::newRow("Line 5 entry")          << "     Line 5:  \"Volume % of MTBE in storage tank before delivery\"";
+    QTest::newRow("after-delivery result") << "     \"Volume % of MTBE in storage tank after delivery\":";
+    QTest::newRow("refills result")        << "     \"Estimated additional refills needed to remove label\":";
+    // clang-format on
 }
 
 void StartScreensTest::instructionsHoldTheSectionsAndCaptions() {
