@@ -1,25 +1,14 @@
 #include "storage/atomicwrite.h"
 
 #include "storage/private/fileops.h"
+#include "storage/private/platform.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-#include <sys/stat.h>
-
 namespace mtbe {
 
 namespace {
-
-// QSaveFile does not tell whether it fell back to writing in place; the open handle then
-// is the target file itself.
-bool WritesInPlace(const QSaveFile& file, const QString& path) {
-    struct stat opened {};
-    struct stat target {};
-    return ::fstat(file.handle(), &opened) == 0 &&
-           ::stat(QFile::encodeName(path).constData(), &target) == 0 &&
-           opened.st_dev == target.st_dev && opened.st_ino == target.st_ino;
-}
 
 fileops::Failure WriteSyncCommit(QSaveFile& file, const FileWriter& write) {
     // A buffered QSaveFile keeps a small file in memory and commit() ignores a failing
@@ -53,7 +42,9 @@ std::optional<QString> WriteFileAtomically(const QString& path, const FileWriter
     file.setDirectWriteFallback(true);
     if (auto failure = fileops::Open(file, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure;
-    const bool inPlace = WritesInPlace(file, path);
+    // QSaveFile does not tell whether it fell back to writing in place; the open handle then
+    // is the target file itself.
+    const bool inPlace = platform::IsSameFile(file, path);
     auto failure = WriteSyncCommit(file, write);
     if (failure) {
         file.cancelWriting();

@@ -1,10 +1,11 @@
 #include "storage/private/faultpoint.h"
 
+#include "storage/private/platform.h"
+
 #include <QByteArray>
 #include <QList>
 
 #include <cerrno>
-#include <csignal>
 
 namespace mtbe {
 
@@ -60,7 +61,7 @@ int InjectedFault() {
         armed.count >= armed.operation + armed.times)
         return 0;
     if (armed.error == faults::Kill)
-        raise(SIGKILL);
+        platform::KillThisProcess();
     return armed.error;
 }
 

@@ -1,13 +1,10 @@
 #include "storage/private/fileops.h"
 
 #include "storage/private/faultpoint.h"
+#include "storage/private/platform.h"
 
 #include <QFile>
 #include <QSaveFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace mtbe::fileops {
 
@@ -57,9 +54,7 @@ Failure Write(QFileDevice& file, const QByteArray& bytes) {
 Failure SyncData(QFileDevice& file) {
     if (auto fault = Injected())
         return fault;
-    if (::fdatasync(file.handle()) != 0)
-        return qt_error_string(errno);
-    return std::nullopt;
+    return platform::SyncData(file);
 }
 
 Failure Commit(QSaveFile& file) {
@@ -91,15 +86,7 @@ Failure Remove(const QString& path) {
 Failure SyncFolder(const QString& path) {
     if (auto fault = Injected())
         return fault;
-    const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
-    if (folder < 0)
-        return qt_error_string(errno);
-    const bool synced = ::fsync(folder) == 0;
-    const int error = errno;
-    ::close(folder);
-    if (!synced)
-        return qt_error_string(error);
-    return std::nullopt;
+    return platform::SyncFolder(path);
 }
 
 } // namespace mtbe::fileops

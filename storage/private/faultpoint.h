@@ -17,7 +17,7 @@ namespace mtbe {
 int InjectedFault();
 
 namespace faults {
-inline constexpr int Kill = -1; // as `error`: SIGKILL the process at that operation
+inline constexpr int Kill = -1; // as `error`: kill the process at that operation
 
 // Counts operations from 1 again and fails (or kills at) operation `operation` and the
 // `times - 1` after it; operation 0 only counts.
