@@ -42,12 +42,17 @@ QString LabelText(float afterpct) {
     return afterpct >= LabelThreshold ? QStringLiteral("YES") : QStringLiteral("NO");
 }
 
-QString CheckText(const LogSlot& slot) {
+QString CheckText(const HistoryRow& row) {
     QStringList problems;
-    if (!slot.datePlausible)
+    if (!row.slot.datePlausible)
         problems << QStringLiteral("date not plausible");
-    if (!slot.numbersFinite)
+    if (!row.slot.numbersFinite)
         problems << QStringLiteral("numbers not finite");
+    // An undated slot is a save of its own; its date already says what is wrong.
+    if (row.slot.datePlausible && row.recordsInSave < SaveGroups::RecordsPerSave)
+        problems << QStringLiteral("incomplete save: %1 of %2 records")
+                        .arg(row.recordsInSave)
+                        .arg(SaveGroups::RecordsPerSave);
     return problems.join(QStringLiteral("; "));
 }
 
@@ -125,7 +130,7 @@ QString CellText(const HistoryRow& row, HistoryColumn column, DateForm form) {
     case HistoryColumn::Record:
         return QString::number(row.slot.index + 1); // record k counts from 1
     case HistoryColumn::Check:
-        return CheckText(row.slot);
+        return CheckText(row);
     }
     return {};
 }

@@ -7,11 +7,29 @@
 
 namespace mtbe {
 
+namespace {
+
+// C0 controls, DEL, and the C1 controls that Windows-1252's five undefined bytes decode to.
+bool IsControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+} // namespace
+
 QString ShownTankName(const logrecord& record) {
     std::string_view name = record.tankname;
     while (!name.empty() && name.back() == ' ')
         name.remove_suffix(1);
-    return QString::fromStdString(FromWindows1252(name));
+    const QString decoded = QString::fromStdString(FromWindows1252(name));
+    QString shown;
+    for (const QChar c : decoded) {
+        if (IsControl(c.unicode()))
+            shown += QStringLiteral("\\x") +
+                     QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 bool LogHistory::open(const QString& path) {
@@ -21,6 +39,14 @@ bool LogHistory::open(const QString& path) {
     error_.clear();
     if (!reader_.open(path)) {
         error_ = reader_.errorString();
+        return false;
+    }
+    if (reader_.slotCount() > MaxHistoryRecords) {
+        error_ = QStringLiteral("it holds %L1 records, more than the %L2 the history can show; "
+                                "it is not a delivery log, or it is damaged")
+                     .arg(reader_.slotCount())
+                     .arg(MaxHistoryRecords);
+        reader_.close();
         return false;
     }
     const bool scanned = reader_.scan([this](const LogSlot& slot) {
@@ -79,7 +105,7 @@ std::optional<HistoryRow> LogHistory::row(qint64 row) {
     std::optional<LogSlot> slot = reader_.slot(index);
     if (!slot)
         return std::nullopt;
-    return HistoryRow{*slot, groups_.saveOf(index)};
+    return HistoryRow{*slot, groups_.saveOf(index), groups_.recordsInSaveOf(index)};
 }
 
 } // namespace mtbe

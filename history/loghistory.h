@@ -15,12 +15,19 @@ namespace mtbe {
 
 struct HistoryRow {
     LogSlot slot;
-    qint64 save = 0; // 0-based ordinal of its save in the file
+    qint64 save = 0;       // 0-based ordinal of its save in the file
+    int recordsInSave = 0; // fewer than SaveGroups::RecordsPerSave: a save cut short
 };
+
+// Above this many records a file is refused: no calculator writes that many (four per exit),
+// and the table's header alone would need gigabytes for the billion slots of a huge sparse
+// file.
+inline constexpr qint64 MaxHistoryRecords = 10'000'000;
 
 class LogHistory {
   public:
-    // False when the file cannot be read; errorString() says why. The filter is kept.
+    // False when the file cannot be read or holds more than MaxHistoryRecords slots;
+    // errorString() says why. The filter is kept.
     bool open(const QString& path);
     bool reload() { return open(reader_.fileName()); }
 
@@ -53,7 +60,9 @@ class LogHistory {
     std::vector<qint64> matches_; // slot indexes in file order, while a filter is set
 };
 
-// The tank name of a record as shown: Windows-1252 to UTF-8, trailing spaces removed.
+// The tank name of a record as shown: Windows-1252 to UTF-8, trailing spaces removed, and
+// each control character as a visible escape such as \x1B, so that none reaches a cell, a
+// terminal or a spreadsheet raw.
 QString ShownTankName(const logrecord& record);
 
 } // namespace mtbe

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -24,12 +25,22 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (parsed.mode == mtbe::HistoryArguments::Mode::Csv) {
+        // A closed standard output must be noticed before anything opens a file, or that
+        // file would take its descriptor and the CSV would go there.
+        errno = 0;
+        if (std::ftell(stdout) < 0 && errno == EBADF) {
+            std::fputs("mtbe-history: standard output is closed, so the CSV has nowhere to go\n",
+                       stderr);
+            return 1;
+        }
         // No QApplication: the CSV needs no display.
         QCoreApplication app(argc, argv);
         QFile out;
         QFile err;
-        out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-        err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        // By descriptor, not through the C library's FILE: its buffer would take the CSV and
+        // lose a failing write at exit, so a full disk would still end with status 0.
+        out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
+        err.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered);
         return mtbe::RunCsvCommand(parsed.file, out, err);
     }
 

@@ -23,7 +23,7 @@ void SaveGroups::clear() {
 
 void SaveGroups::append(const LogSlot& slot) {
     const double date = slot.record.savedat;
-    const bool joins = open_ && slot.datePlausible &&
+    const bool joins = open_ && slot.datePlausible && inLastSave_ < RecordsPerSave &&
                        WithinAMinute(std::min(earliest_, date), std::max(latest_, date));
     const qint64 index = recordCount_++;
     if (index % 64 == 0) {
@@ -33,12 +33,28 @@ void SaveGroups::append(const LogSlot& slot) {
     if (joins) {
         earliest_ = std::min(earliest_, date);
         latest_ = std::max(latest_, date);
+        ++inLastSave_;
         return;
     }
     starts_.back() |= std::uint64_t{1} << (index % 64);
     ++saveCount_;
+    inLastSave_ = 1;
     open_ = slot.datePlausible;
     earliest_ = latest_ = date;
+}
+
+bool SaveGroups::startsSave(qint64 index) const {
+    return (starts_[static_cast<std::size_t>(index / 64)] >> (index % 64)) & 1;
+}
+
+int SaveGroups::recordsInSaveOf(qint64 index) const {
+    qint64 first = index;
+    while (!startsSave(first))
+        --first;
+    qint64 end = index + 1;
+    while (end < recordCount_ && !startsSave(end))
+        ++end;
+    return static_cast<int>(end - first);
 }
 
 qint64 SaveGroups::saveOf(qint64 index) const {

@@ -84,7 +84,8 @@ void CsvExportTest::namesInFields() {
     QVERIFY(history.open(WriteFile(folder.path(), QStringLiteral("log.dat"), log)));
     const QList<QByteArray> lines = Csv(history).split('\n');
     QCOMPARE(lines.size(), 3); // header, the record, nothing after the last CR LF
-    QCOMPARE(lines[1], line + "200,800,0.00,5.00,1.00,YES,1,1,1,\r");
+    // A log of one record is a save cut short.
+    QCOMPARE(lines[1], line + "200,800,0.00,5.00,1.00,YES,1,1,1,incomplete save: 1 of 4 records\r");
 }
 
 void CsvExportTest::fields_data() {

@@ -1,4 +1,5 @@
 #include "history/historyarguments.h"
+#include "history/loghistory.h"
 #include "logfiles.h"
 
 #include <QProcess>
@@ -46,6 +47,9 @@ class HistoryCommandLineTest : public QObject {
     void csvOfRelativeName();
     void unreadableFile_data();
     void unreadableFile();
+    void csvNotWritten_data();
+    void csvNotWritten();
+    void fileBeyondTheBound();
     void badArguments_data();
     void badArguments();
     void help();
@@ -147,6 +151,50 @@ void HistoryCommandLineTest::unreadableFile() {
     QCOMPARE(run.out, QByteArray());
     QVERIFY2(run.err.startsWith("mtbe-history: cannot read " + path.toUtf8() + ": "), run.err);
     QVERIFY2(run.err.contains(reason), run.err);
+}
+
+void HistoryCommandLineTest::csvNotWritten_data() {
+    QTest::addColumn<QString>("redirection"); // of standard output, in the shell
+    QTest::addColumn<QByteArray>("message");
+
+    // clang-format off
+    QTest::newRow("full disk")              << ">/dev/full" << QByteArray("mtbe-history: cannot write the CSV of log.dat: No space left on device\n");
+    QTest::newRow("closed standard output") << ">&-"        << QByteArray("mtbe-history: standard output is closed, so the CSV has nowhere to go\n");
+    // clang-format on
+}
+
+// A CSV that did not reach its destination is a failure, never status 0.
+void HistoryCommandLineTest::csvNotWritten() {
+    QFETCH(QString, redirection);
+    QFETCH(QByteArray, message);
+
+    QTemporaryDir folder;
+    WriteFile(folder.path(), QStringLiteral("log.dat"),
+              Fixture(QStringLiteral("worked-example.dat")));
+    QProcess shell;
+    shell.setWorkingDirectory(folder.path());
+    shell.start(QStringLiteral("sh"), {"-c", "exec \"$0\" --csv log.dat " + redirection,
+                                       QStringLiteral(MTBE_HISTORY_PROGRAM)});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(shell.exitCode(), 1);
+    QCOMPARE(shell.readAllStandardError(), message);
+}
+
+// A sparse file of a billion slots costs nothing on disk; the history must refuse it at
+// once, before scanning 52 GB.
+void HistoryCommandLineTest::fileBeyondTheBound() {
+    QTemporaryDir folder;
+    QFile log(folder.filePath(QStringLiteral("log.dat")));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    QVERIFY(log.resize((MaxHistoryRecords + 1) * LogRecordSize));
+    log.close();
+    const Run run = History({QStringLiteral("--csv"), log.fileName()});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, "mtbe-history: cannot read " + log.fileName().toUtf8() +
+                          ": it holds 10,000,001 records, more than the 10,000,000 the history "
+                          "can show; it is not a delivery log, or it is damaged\n");
 }
 
 void HistoryCommandLineTest::badArguments_data() {

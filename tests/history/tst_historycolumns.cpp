@@ -16,6 +16,11 @@ HistoryRow RowWith(float value) {
     return row;
 }
 
+// A record's name field: the bytes, space-filled to 20 as the calculator writes them.
+QByteArray Field(const QByteArray& bytes) {
+    return bytes.leftJustified(LogNameWidth, ' ');
+}
+
 } // namespace
 
 class HistoryColumnsTest : public QObject {
@@ -24,6 +29,12 @@ class HistoryColumnsTest : public QObject {
   private slots:
     void numberCells_data();
     void numberCells();
+    void savedCells_data();
+    void savedCells();
+    void tankNames_data();
+    void tankNames();
+    void checkCells_data();
+    void checkCells();
 };
 
 // The cells show numbers as the calculator's own conversions write them, also for the
@@ -56,6 +67,84 @@ void HistoryColumnsTest::numberCells() {
     QCOMPARE(CellText(row, HistoryColumn::Refills, DateForm::Iso), plain);
     QCOMPARE(CellText(row, HistoryColumn::GallonsRemaining, DateForm::Iso), plain);
     QCOMPARE(CellText(row, HistoryColumn::AfterPct, DateForm::Iso), percent);
+}
+
+// Save dates as the calculator writes them: days since 1899-12-30, time of day as fraction.
+void HistoryColumnsTest::savedCells_data() {
+    QTest::addColumn<double>("savedat");
+    QTest::addColumn<QString>("iso");
+
+    const double day = 45355; // 2024-03-04
+    const double millisecond = 1.0 / MillisecondsPerDay;
+    // clang-format off
+    QTest::newRow("midnight")                                   << day                              << "2024-03-04T00:00:00";
+    QTest::newRow("noon")                                       << day + 0.5                        << "2024-03-04T12:00:00";
+    QTest::newRow("the last whole second of the day")           << day + 1 - 1000 * millisecond     << "2024-03-04T23:59:59";
+    QTest::newRow("a fraction that rounds to 24:00 is the next midnight") << day + 1 - 0.4 * millisecond << "2024-03-05T00:00:00";
+    QTest::newRow("the same at the end of a year")              << 45291 + 1 - 0.4 * millisecond    << "2024-01-01T00:00:00";
+    // clang-format on
+}
+
+void HistoryColumnsTest::savedCells() {
+    QFETCH(double, savedat);
+    QFETCH(QString, iso);
+
+    HistoryRow row;
+    row.slot.record.savedat = savedat;
+    QCOMPARE(CellText(row, HistoryColumn::Saved, DateForm::Iso), iso);
+}
+
+// Names from a damaged or hand-made file can hold control characters; none reaches a cell
+// or a CSV field raw.
+void HistoryColumnsTest::tankNames_data() {
+    QTest::addColumn<QByteArray>("bytes"); // the record's 20 name bytes, Windows-1252
+    QTest::addColumn<QString>("shown");
+
+    // clang-format off
+    QTest::newRow("plain, trailing spaces removed") << Field("Regular 1")              << "Regular 1";
+    QTest::newRow("escape")                         << Field("Tank\x1B[31m red")       << "Tank\\x1B[31m red";
+    QTest::newRow("bell and tab")                   << Field("\x07" "Bell\tTab")        << "\\x07Bell\\x09Tab";
+    QTest::newRow("nul bytes")                      << Field(QByteArray("A\0B\0\0", 5)) << "A\\x00B\\x00\\x00";
+    QTest::newRow("delete")                         << Field("Del\x7F")                << "Del\\x7F";
+    QTest::newRow("an undefined Windows-1252 byte") << Field("Tank \x81")              << "Tank \\x81";
+    QTest::newRow("euro sign and accents kept")     << Field("Caf\xE9 \x80")           << "Caf\u00E9 \u20AC";
+    // clang-format on
+}
+
+void HistoryColumnsTest::tankNames() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+
+    HistoryRow row;
+    row.slot.record.tankname = bytes.toStdString();
+    QCOMPARE(CellText(row, HistoryColumn::Tank, DateForm::Iso), shown);
+}
+
+void HistoryColumnsTest::checkCells_data() {
+    QTest::addColumn<bool>("datePlausible");
+    QTest::addColumn<bool>("numbersFinite");
+    QTest::addColumn<int>("recordsInSave");
+    QTest::addColumn<QString>("check");
+
+    // clang-format off
+    QTest::newRow("a record of a whole save")     << true  << true  << 4 << "";
+    QTest::newRow("a save cut short")             << true  << true  << 3 << "incomplete save: 3 of 4 records";
+    QTest::newRow("damaged numbers, cut short")   << true  << false << 1 << "numbers not finite; incomplete save: 1 of 4 records";
+    QTest::newRow("undated: a save of its own")   << false << true  << 1 << "date not plausible";
+    // clang-format on
+}
+
+void HistoryColumnsTest::checkCells() {
+    QFETCH(bool, datePlausible);
+    QFETCH(bool, numbersFinite);
+    QFETCH(int, recordsInSave);
+    QFETCH(QString, check);
+
+    HistoryRow row;
+    row.slot.datePlausible = datePlausible;
+    row.slot.numbersFinite = numbersFinite;
+    row.recordsInSave = recordsInSave;
+    QCOMPARE(CellText(row, HistoryColumn::Check, DateForm::Iso), check);
 }
 
 QTEST_GUILESS_MAIN(HistoryColumnsTest)

@@ -144,6 +144,7 @@ class HistoryWindowTest : public QObject {
     void filterByName_data();
     void filterByName();
     void summaryOfTheFile();
+    void unreadableLog_data();
     void unreadableLog();
     void fileChangedWhileShown_data();
     void fileChangedWhileShown();
@@ -230,8 +231,9 @@ void HistoryWindowTest::cellsOfOneRow() {
                                    "Refill estimate", "Save", "Record", "Check"}));
     QCOMPARE(superRow, (QStringList{"4/11/24 4:45 PM", "Super \"98\"", "3000", "1000", "0.13",
                                     "0.75", "0.60", "YES", "2", "2", "6", ""}));
-    QCOMPARE(damagedRow, (QStringList{"5/2/24 6:00 AM", "Regular 1", "900", "100", "", "2.00",
-                                      "1.50", "YES", "3", "3", "9", "numbers not finite"}));
+    QCOMPARE(damagedRow,
+             (QStringList{"5/2/24 6:00 AM", "Regular 1", "900", "100", "", "2.00", "1.50", "YES",
+                          "3", "3", "9", "numbers not finite; incomplete save: 1 of 4 records"}));
     QCOMPARE(model.index(4, 0).data(HistoryTableModel::FlaggedRole).toBool(), true);
     QCOMPARE(model.index(3, 0).data(HistoryTableModel::FlaggedRole).toBool(), false);
 }
@@ -307,14 +309,31 @@ void HistoryWindowTest::summaryOfTheFile() {
     QVERIFY(window.windowTitle().endsWith(SmallLog()));
 }
 
+void HistoryWindowTest::unreadableLog_data() {
+    QTest::addColumn<qint64>("sparseLength"); // -1: no file at all
+    QTest::addColumn<QString>("reason");
+
+    // clang-format off
+    QTest::newRow("missing file")                          << qint64(-1)                                     << "No such file or directory";
+    // A billion slots would make the table's header allocate gigabytes and crash.
+    QTest::newRow("sparse file beyond the records shown") << qint64(1'000'000'000) * LogRecordSize          << "it holds 1,000,000,000 records, more than the 10,000,000 the history can show; it is not a delivery log, or it is damaged";
+    // clang-format on
+}
+
 void HistoryWindowTest::unreadableLog() {
+    QFETCH(qint64, sparseLength);
+    QFETCH(QString, reason);
+
     QTemporaryDir folder;
-    const QString missing = folder.filePath(QStringLiteral("log.dat"));
+    const QString log = folder.filePath(QStringLiteral("log.dat"));
+    if (sparseLength >= 0) {
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(sparseLength));
+    }
     RecordingPrinter printer;
-    HistoryWindow window(missing, printer);
+    HistoryWindow window(log, printer);
     QCOMPARE(window.model().rowCount(), 0);
-    QCOMPARE(Summary(window),
-             QStringLiteral("Cannot read %1: No such file or directory").arg(missing));
+    QCOMPARE(Summary(window), QStringLiteral("Cannot read %1: %2").arg(log, reason));
 }
 
 void HistoryWindowTest::fileChangedWhileShown_data() {
@@ -410,7 +429,8 @@ void HistoryWindowTest::printedOnPaper() {
     QVERIFY2(found("Super \"98\" 3000 1000 0.13 0.75 0.60 YES 2"), qPrintable(page));
     QVERIFY2(found("Tank Gallons Gallons % MTBE % % Label Refill"), qPrintable(page));
     QVERIFY2(found("Saved 3/4/24 7:15 AM"), qPrintable(page));
-    QVERIFY2(found("damaged: numbers not finite"), qPrintable(page));
+    QVERIFY2(found("damaged: numbers not finite; incomplete save: 1 of 4 records"),
+             qPrintable(page));
 }
 
 void HistoryWindowTest::printFailureTold() {

@@ -103,10 +103,11 @@ void LogReaderTest::slotsOfDamagedFiles_data() {
         << QList<ExpectedSlot>{{"livery log: notes ty", false, true},
                                {"ved as log.dat by a", false, true}}
         << qint64(7);
-    QTest::newRow("zero-filled slots") << QByteArray(2 * LogRecordSize, '\0')
-                                       << QList<ExpectedSlot>{{QString(20, QChar(0)), false, true},
-                                                              {QString(20, QChar(0)), false, true}}
-                                       << qint64(0);
+    QTest::newRow("zero-filled slots")
+        << QByteArray(2 * LogRecordSize, '\0')
+        << QList<ExpectedSlot>{{QStringLiteral("\\x00").repeated(20), false, true},
+                               {QStringLiteral("\\x00").repeated(20), false, true}}
+        << qint64(0);
     QTest::newRow("gap bytes only")
         << QByteArray(LogRecordSize, '\xFF')
         << QList<ExpectedSlot>{{QString(20, u'ÿ'), false, false}} << qint64(0);
