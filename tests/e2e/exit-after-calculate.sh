@@ -2,16 +2,16 @@
 # The real program in a real X server: start from the worked-example previous.txt, "Go",
 # type a delivery into tank 1 with the keyboard, try to close the window, "Calculate",
 # "Exit Program"; then check both files byte for byte.
-# Usage: exit-after-calculate.sh PROGRAM FIXTURES
+# Usage: exit-after-calculate.sh PROGRAM PREVIOUS_TXT
 set -euo pipefail
 program=$(realpath "$1")
-fixtures=$(realpath "$2")
+previous=$(realpath "$2")
 source "$(dirname "$0")/xsession.sh"
 x_start
 
 data="$x_work/data"
 mkdir "$data"
-cp "$fixtures/previous.txt" "$data/previous.txt"
+cp "$previous" "$data/previous.txt"
 cd "$data"
 QT_QPA_PLATFORM=xcb "$program" >"$x_work/program.log" 2>&1 &
 program_pid=$!

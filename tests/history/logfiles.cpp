@@ -1,6 +1,6 @@
-#include "logfiles.h"
+#include "tests/history/logfiles.h"
 
-#include <QFile>
+#include "tests/support/files.h"
 
 namespace mtbe::test {
 
@@ -28,21 +28,9 @@ QDateTime At(int year, int month, int day, int hour, int minute, int second) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime);
 }
 
-QString FixturePath(const QString& name) {
-    return QStringLiteral(MTBE_FIXTURES "/") + name;
-}
-
-QByteArray Fixture(const QString& name) {
-    QFile file(FixturePath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture %s cannot be read", qPrintable(name));
-    return file.readAll();
-}
-
-QString WriteFile(const QString& folder, const QString& name, const QByteArray& bytes) {
-    const QString path = folder + u'/' + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+QString WriteLog(const QString& folder, const QByteArray& bytes) {
+    const QString path = folder + QStringLiteral("/log.dat");
+    if (!WriteFile(path, bytes))
         qFatal("%s cannot be written", qPrintable(path));
     return path;
 }

@@ -23,9 +23,7 @@ QByteArray Bytes(std::initializer_list<logrecord> records);
 // A local date and time on a day without a clock change.
 QDateTime At(int year, int month, int day, int hour, int minute, int second);
 
-QByteArray Fixture(const QString& name);
-QString FixturePath(const QString& name);
-// Writes `bytes` as `name` in `folder` and gives its path.
-QString WriteFile(const QString& folder, const QString& name, const QByteArray& bytes);
+// Writes `bytes` as log.dat in `folder` and gives its path.
+QString WriteLog(const QString& folder, const QByteArray& bytes);
 
 } // namespace mtbe::test

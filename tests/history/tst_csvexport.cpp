@@ -1,7 +1,8 @@
 #include "history/csvcommand.h"
 #include "history/csvexport.h"
 #include "history/loghistory.h"
-#include "logfiles.h"
+#include "tests/history/logfiles.h"
+#include "tests/support/fixture.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -54,8 +55,8 @@ class CsvExportTest : public QObject {
 
 void CsvExportTest::smallLogExactly() {
     LogHistory history;
-    QVERIFY(history.open(FixturePath(QStringLiteral("small.dat"))));
-    QCOMPARE(Csv(history), Fixture(QStringLiteral("small.csv")));
+    QVERIFY(history.open(FixturePath(QStringLiteral("small-log.dat"))));
+    QCOMPARE(Csv(history), Fixture(QStringLiteral("small-log.csv")));
 }
 
 void CsvExportTest::namesInFields_data() {
@@ -81,7 +82,7 @@ void CsvExportTest::namesInFields() {
     QTemporaryDir folder;
     const QByteArray log = Bytes({Record(name.toStdString(), Saved, {1, 800, 200, 5, 1, 0})});
     LogHistory history;
-    QVERIFY(history.open(WriteFile(folder.path(), QStringLiteral("log.dat"), log)));
+    QVERIFY(history.open(WriteLog(folder.path(), log)));
     const QList<QByteArray> lines = Csv(history).split('\n');
     QCOMPARE(lines.size(), 3); // header, the record, nothing after the last CR LF
     // A log of one record is a save cut short.
@@ -113,7 +114,7 @@ void CsvExportTest::fields() {
 
 void CsvExportTest::filteredRowsOnly() {
     LogHistory history;
-    QVERIFY(history.open(FixturePath(QStringLiteral("small.dat"))));
+    QVERIFY(history.open(FixturePath(QStringLiteral("small-log.dat"))));
     history.setNameFilter(QStringLiteral("PREM"));
     const QList<QByteArray> lines = Csv(history).split('\n');
     QCOMPARE(lines.size(), 4);
@@ -125,7 +126,7 @@ void CsvExportTest::filteredRowsOnly() {
 
 void CsvExportTest::refusedWrite() {
     LogHistory history;
-    QVERIFY(history.open(FixturePath(QStringLiteral("small.dat"))));
+    QVERIFY(history.open(FixturePath(QStringLiteral("small-log.dat"))));
     RefusingDevice out;
     const std::optional<QString> failure = WriteCsv(history, out);
     QVERIFY(failure);
@@ -133,7 +134,7 @@ void CsvExportTest::refusedWrite() {
 
     QBuffer err;
     err.open(QIODevice::WriteOnly);
-    QCOMPARE(RunCsvCommand(FixturePath(QStringLiteral("small.dat")), out, err), 1);
+    QCOMPARE(RunCsvCommand(FixturePath(QStringLiteral("small-log.dat")), out, err), 1);
     QVERIFY(err.data().contains("cannot write the CSV"));
     QVERIFY(err.data().contains("No space left on device"));
 }
@@ -160,7 +161,7 @@ void CsvExportTest::command() {
     QFETCH(int, lines);
 
     QTemporaryDir folder;
-    const QString path = WriteFile(folder.path(), QStringLiteral("log.dat"), log);
+    const QString path = WriteLog(folder.path(), log);
     QBuffer out;
     QBuffer err;
     out.open(QIODevice::WriteOnly);

@@ -1,8 +1,9 @@
 #include "history/historyarguments.h"
 #include "history/loghistory.h"
-#include "logfiles.h"
+#include "tests/history/logfiles.h"
+#include "tests/support/fixture.h"
+#include "tests/support/programrun.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,18 +20,15 @@ struct Run {
 
 // The real program, with no display at all: --csv must not need one.
 Run History(const QStringList& arguments, const QString& folder = QString()) {
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    program.setProcessEnvironment(environment);
-    if (!folder.isEmpty())
-        program.setWorkingDirectory(folder);
-    program.start(QStringLiteral(MTBE_HISTORY_PROGRAM), arguments);
-    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
-        qFatal("mtbe-history did not finish normally");
-    return {program.exitCode(), program.readAllStandardOutput(), program.readAllStandardError()};
+    ProgramPlace place;
+    place.environment.remove(QStringLiteral("DISPLAY"));
+    place.environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    place.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    place.workingDirectory = folder;
+    const ProgramRun run = RunProgram(QStringLiteral(MTBE_HISTORY_PROGRAM), arguments, place);
+    if (run.status != QProcess::NormalExit)
+        qFatal("mtbe-history did not finish normally: %s", run.errors.constData());
+    return {run.exitCode, run.output, run.errors};
 }
 
 } // namespace
@@ -108,10 +106,10 @@ void HistoryCommandLineTest::rejected() {
 }
 
 void HistoryCommandLineTest::csvOfFixture() {
-    const QString log = FixturePath(QStringLiteral("small.dat"));
+    const QString log = FixturePath(QStringLiteral("small-log.dat"));
     const Run run = History({QStringLiteral("--csv"), log});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, Fixture(QStringLiteral("small.csv")));
+    QCOMPARE(run.out, Fixture(QStringLiteral("small-log.csv")));
     QCOMPARE(run.err, "mtbe-history: " + log.toUtf8() +
                           ": the last 30 bytes are not a whole record and are left out\n"
                           "mtbe-history: " +
@@ -120,10 +118,10 @@ void HistoryCommandLineTest::csvOfFixture() {
 
 void HistoryCommandLineTest::csvOfRelativeName() {
     QTemporaryDir folder;
-    WriteFile(folder.path(), QStringLiteral("log.dat"), Fixture(QStringLiteral("small.dat")));
+    WriteLog(folder.path(), Fixture(QStringLiteral("small-log.dat")));
     const Run run = History({QStringLiteral("--csv"), QStringLiteral("log.dat")}, folder.path());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, Fixture(QStringLiteral("small.csv")));
+    QCOMPARE(run.out, Fixture(QStringLiteral("small-log.csv")));
 }
 
 void HistoryCommandLineTest::unreadableFile_data() {
@@ -169,8 +167,7 @@ void HistoryCommandLineTest::csvNotWritten() {
     QFETCH(QByteArray, message);
 
     QTemporaryDir folder;
-    WriteFile(folder.path(), QStringLiteral("log.dat"),
-              Fixture(QStringLiteral("worked-example.dat")));
+    WriteLog(folder.path(), Fixture(QStringLiteral("premium-record.bin")));
     QProcess shell;
     shell.setWorkingDirectory(folder.path());
     shell.start(QStringLiteral("sh"), {"-c", "exec \"$0\" --csv log.dat " + redirection,

@@ -2,24 +2,21 @@
 #include "history/historytablemodel.h"
 #include "history/historywindow.h"
 #include "history/saveshadingdelegate.h"
-#include "logfiles.h"
-#include "printing/printer.h"
+#include "tests/history/logfiles.h"
+#include "tests/support/fixture.h"
+#include "tests/support/messageanswerer.h"
+#include "tests/support/mount.h"
 #include "tests/support/pdfprinter.h"
+#include "tests/support/recordingprinter.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <QProcess>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <limits>
@@ -28,47 +25,6 @@ using namespace mtbe;
 using namespace mtbe::test;
 
 namespace {
-
-// Keeps the printed lines; fails every line from `failAt` on when asked to.
-class RecordingPrinter : public Printer {
-  public:
-    QStringList lines;
-    int documents = 0;
-    int failAt = -1;
-
-    std::optional<PrintFailure> printWindowImage(QWidget&) override {
-        return PrintFailure{PrintFailure::Kind::PrinterRefused, QStringLiteral("not used"), {}};
-    }
-    std::optional<PrintFailure> printLine(const QString& line) override {
-        if (failAt >= 0 && lines.size() >= failAt)
-            return PrintFailure{
-                PrintFailure::Kind::NoPrinter, QStringLiteral("no printer is available"), {}};
-        lines << line;
-        return std::nullopt;
-    }
-    std::optional<PrintFailure> endDocument() override {
-        ++documents;
-        return std::nullopt;
-    }
-};
-
-// The text of the next message box, which is then answered: the window's boxes are modal.
-class MessageBoxCatcher : public QObject {
-  public:
-    QString text;
-
-    explicit MessageBoxCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok) {
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [this, poll, answer] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                text = box->text();
-                box->button(answer)->click(); // the static functions read the button clicked
-                poll->stop();
-            }
-        });
-        poll->start(10);
-    }
-};
 
 QList<qint64> ShownRecords(HistoryTableModel& model) {
     QList<qint64> records;
@@ -89,45 +45,8 @@ QString Summary(HistoryWindow& window) {
     return window.findChild<QLabel*>(QStringLiteral("summary"))->text();
 }
 
-// A small tmpfs over a folder for as long as it lives; mounting needs root.
-class SmallDisk {
-  public:
-    explicit SmallDisk(const QString& folder) : folder_(folder) {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder});
-        mounted_ = mount.waitForFinished() && mount.exitCode() == 0;
-        failure_ = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
-    }
-    ~SmallDisk() {
-        if (mounted_)
-            QProcess::execute(QStringLiteral("umount"), {"-l", folder_});
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    QString failure() const { return failure_; }
-
-    // Writes a filler file until the file system refuses another byte.
-    void fillUp() const {
-        const QByteArray path = QFile::encodeName(folder_ + QStringLiteral("/filler"));
-        const int file = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
-        const QByteArray chunk(512, 'x');
-        while (::write(file, chunk.constData(), chunk.size()) > 0) {
-        }
-        while (::write(file, chunk.constData(), 1) > 0) {
-        }
-        ::close(file);
-    }
-
-  private:
-    QString folder_;
-    bool mounted_ = false;
-    QString failure_;
-};
-
 QString SmallLog() {
-    return FixturePath(QStringLiteral("small.dat"));
+    return FixturePath(QStringLiteral("small-log.dat"));
 }
 
 } // namespace
@@ -357,8 +276,7 @@ void HistoryWindowTest::fileChangedWhileShown() {
     QFETCH(QString, summary);
 
     QTemporaryDir folder;
-    const QString path =
-        WriteFile(folder.path(), QStringLiteral("log.dat"), Fixture(QStringLiteral("small.dat")));
+    const QString path = WriteLog(folder.path(), Fixture(QStringLiteral("small-log.dat")));
     RecordingPrinter printer;
     HistoryWindow window(path, printer);
     window.show();
@@ -383,10 +301,11 @@ void HistoryWindowTest::printedLines() {
                Record("Mid-grade", morning.addDays(1), {-3, 12.5f, 7.25f, 1, 1, 0.125f})}) +
         QByteArray(LogRecordSize, '\xFF');
     RecordingPrinter printer;
-    HistoryWindow window(WriteFile(folder.path(), QStringLiteral("log.dat"), log), printer);
+    HistoryWindow window(WriteLog(folder.path(), log), printer);
     window.print();
 
-    QCOMPARE(printer.documents, 1);
+    QCOMPARE(printer.documentsEnded, 1);
+    QCOMPARE(printer.windowImages, 0);
     const QStringList expected{
         QStringLiteral("Delivery history of %1").arg(folder.filePath(QStringLiteral("log.dat"))),
         "",
@@ -437,27 +356,29 @@ void HistoryWindowTest::printFailureTold() {
     RecordingPrinter printer;
     printer.failAt = 0;
     HistoryWindow window(SmallLog(), printer);
-    MessageBoxCatcher catcher;
+    MessageAnswerer answerer(QStringLiteral("OK"));
     window.print();
-    QVERIFY2(catcher.text.startsWith(QStringLiteral("The delivery history was not printed: no "
-                                                    "printer is installed")),
-             qPrintable(catcher.text));
-    QVERIFY2(catcher.text.endsWith(QStringLiteral("press Print again.")), qPrintable(catcher.text));
-    QCOMPARE(printer.documents, 0);
+    QCOMPARE(answerer.texts.size(), 1);
+    const QString& text = answerer.texts.front();
+    QVERIFY2(text.startsWith(QStringLiteral("The delivery history was not printed: no "
+                                            "printer is installed")),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("press Print again.")), qPrintable(text));
+    QCOMPARE(printer.documentsEnded, 0);
 }
 
 void HistoryWindowTest::longPrintAsked_data() {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("documents");
 
-    QTest::newRow("yes prints") << int(QMessageBox::Yes) << 1;
-    QTest::newRow("no prints nothing") << int(QMessageBox::No) << 0;
+    QTest::newRow("yes prints") << "Yes" << 1;
+    QTest::newRow("no prints nothing") << "No" << 0;
 }
 
 // A whole log can run to thousands of pages, so more than 2,000 rows are printed only when
 // the operator says so.
 void HistoryWindowTest::longPrintAsked() {
-    QFETCH(int, answer);
+    QFETCH(QString, answer);
     QFETCH(int, documents);
 
     QTemporaryDir folder;
@@ -466,12 +387,12 @@ void HistoryWindowTest::longPrintAsked() {
         log += Bytes({Record("Premium", At(2024, 3, 4, 7, 15, 2).addSecs(3600 * record),
                              {1, 800, 200, 5, 1, 0})});
     RecordingPrinter printer;
-    HistoryWindow window(WriteFile(folder.path(), QStringLiteral("log.dat"), log), printer);
-    MessageBoxCatcher catcher(static_cast<QMessageBox::StandardButton>(answer));
+    HistoryWindow window(WriteLog(folder.path(), log), printer);
+    MessageAnswerer answerer(answer);
     window.print();
-    QCOMPARE(catcher.text,
-             QStringLiteral("Print all 2,001 rows shown? The tank name filter prints fewer."));
-    QCOMPARE(printer.documents, documents);
+    QCOMPARE(answerer.texts,
+             QStringList{"Print all 2,001 rows shown? The tank name filter prints fewer."});
+    QCOMPARE(printer.documentsEnded, documents);
 }
 
 void HistoryWindowTest::exportCsvOfShownRows() {
@@ -482,7 +403,7 @@ void HistoryWindowTest::exportCsvOfShownRows() {
     QVERIFY(window.exportCsv(all));
     QFile written(all);
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), Fixture(QStringLiteral("small.csv")));
+    QCOMPARE(written.readAll(), Fixture(QStringLiteral("small-log.csv")));
     QCOMPARE(Summary(window), QStringLiteral("13 rows written to %1").arg(all));
 
     window.model().setNameFilter(QStringLiteral("mid"));
@@ -500,11 +421,12 @@ void HistoryWindowTest::exportFailureTold() {
     const QString target = folder.filePath(QStringLiteral("no such folder/history.csv"));
     RecordingPrinter printer;
     HistoryWindow window(SmallLog(), printer);
-    MessageBoxCatcher catcher;
+    MessageAnswerer answerer(QStringLiteral("OK"));
     QVERIFY(!window.exportCsv(target));
-    QVERIFY2(
-        catcher.text.startsWith(QStringLiteral("The CSV file %1 was not written: ").arg(target)),
-        qPrintable(catcher.text));
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.front().startsWith(
+                 QStringLiteral("The CSV file %1 was not written: ").arg(target)),
+             qPrintable(answerer.texts.front()));
     QVERIFY(!QFile::exists(target));
 }
 
@@ -514,17 +436,19 @@ void HistoryWindowTest::exportToFullDisk() {
     if (::geteuid() != 0)
         QSKIP("mounting a small tmpfs needs root");
     QTemporaryDir folder;
-    const SmallDisk disk(folder.path());
+    const Mount disk({"-t", "tmpfs", "-o", "size=64k", "tmpfs"}, folder.path());
     if (!disk.mounted())
         QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here: ") + disk.failure()));
-    disk.fillUp();
+    FillUp(folder.filePath(QStringLiteral("filler")));
 
     const QString target = folder.filePath(QStringLiteral("history.csv"));
     RecordingPrinter printer;
     HistoryWindow window(SmallLog(), printer);
-    MessageBoxCatcher catcher;
+    MessageAnswerer answerer(QStringLiteral("OK"));
     QVERIFY(!window.exportCsv(target));
-    QVERIFY2(catcher.text.contains(qt_error_string(ENOSPC)), qPrintable(catcher.text));
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.front().contains(qt_error_string(ENOSPC)),
+             qPrintable(answerer.texts.front()));
     QVERIFY(!QFile::exists(target));
 }
 

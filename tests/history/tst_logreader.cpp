@@ -1,7 +1,8 @@
 #include "history/loghistory.h"
 #include "history/logreader.h"
-#include "logfiles.h"
 #include "storage/tankfiles.h"
+#include "tests/history/logfiles.h"
+#include "tests/support/fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,7 +32,7 @@ const QDateTime Morning = At(2024, 3, 4, 7, 15, 2);
 QByteArray AfterCalculatorSave(const QByteArray& before, const QDateTime& when = Morning) {
     QTemporaryDir folder;
     if (!before.isEmpty())
-        WriteFile(folder.path(), QStringLiteral("log.dat"), before);
+        WriteLog(folder.path(), before);
     tankset tanks;
     tanks.tankname = {"Regular 1", "Premium", "Mid-grade", ""};
     tanks.afterpct = {4.0f, 1.0f, 1.0f, 0.0f};
@@ -84,7 +85,7 @@ void LogReaderTest::slotsOfDamagedFiles_data() {
 
     QTest::newRow("empty file") << QByteArray() << QList<ExpectedSlot>{} << qint64(0);
     QTest::newRow("worked example record, saved on 1900-01-01")
-        << Fixture(QStringLiteral("worked-example.dat"))
+        << Fixture(QStringLiteral("premium-record.bin"))
         << QList<ExpectedSlot>{{"Premium", false, true}} << qint64(0);
     QTest::newRow("two saves of the calculator")
         << AfterCalculatorSave(AfterCalculatorSave({}), Morning.addDays(1))
@@ -141,7 +142,7 @@ void LogReaderTest::slotsOfDamagedFiles() {
 
     QTemporaryDir folder;
     LogReader reader;
-    QVERIFY(reader.open(WriteFile(folder.path(), QStringLiteral("log.dat"), file)));
+    QVERIFY(reader.open(WriteLog(folder.path(), file)));
     QCOMPARE(reader.slotCount(), qint64(expected.size()));
     QCOMPARE(reader.tailBytes(), tailBytes);
 
@@ -163,7 +164,7 @@ void LogReaderTest::slotsOfDamagedFiles() {
 
 void LogReaderTest::workedExampleValues() {
     LogReader reader;
-    QVERIFY(reader.open(FixturePath(QStringLiteral("worked-example.dat"))));
+    QVERIFY(reader.open(FixturePath(QStringLiteral("premium-record.bin"))));
     const std::optional<LogSlot> slot = reader.slot(0);
     QVERIFY(slot);
     const logrecord& record = slot->record;
@@ -204,8 +205,7 @@ void LogReaderTest::unreadableFiles() {
 void LogReaderTest::fileCutBackWhileOpen() {
     QTemporaryDir folder;
     const QString path =
-        WriteFile(folder.path(), QStringLiteral("log.dat"),
-                  AfterCalculatorSave(AfterCalculatorSave({}), Morning.addDays(1)));
+        WriteLog(folder.path(), AfterCalculatorSave(AfterCalculatorSave({}), Morning.addDays(1)));
     LogReader reader;
     QVERIFY(reader.open(path));
     QVERIFY(reader.slot(0)); // reads and caches the block that holds all eight
@@ -223,8 +223,7 @@ void LogReaderTest::fileCutBackWhileOpen() {
 void LogReaderTest::retriedSaveAfterCutBack() {
     QTemporaryDir folder;
     const QByteArray first = AfterCalculatorSave({});
-    const QString path = WriteFile(folder.path(), QStringLiteral("log.dat"),
-                                   AfterCalculatorSave(first, Morning.addDays(1)));
+    const QString path = WriteLog(folder.path(), AfterCalculatorSave(first, Morning.addDays(1)));
     LogReader reader;
     QVERIFY(reader.open(path));
     const std::optional<LogSlot> before = reader.slot(5);

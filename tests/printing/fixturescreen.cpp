@@ -1,4 +1,4 @@
-#include "fixturescreen.h"
+#include "tests/printing/fixturescreen.h"
 
 #include <QFont>
 #include <QLineEdit>

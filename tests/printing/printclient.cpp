@@ -3,12 +3,11 @@
 // calculation screen; "instructions" prints the fixed instructions file of the working
 // directory. Prints "printed" and the time stamp, or the operator's message and exits 1.
 
-#include "fixturescreen.h"
-
 #include "printing/defaultprinter.h"
 #include "printing/failuremessage.h"
 #include "printing/instructionsprint.h"
 #include "printing/screenprint.h"
+#include "tests/printing/fixturescreen.h"
 
 #include <QApplication>
 #include <QLineEdit>

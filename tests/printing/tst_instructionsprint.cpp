@@ -1,9 +1,9 @@
-#include "pdfreadback.h"
-#include "recordingprinter.h"
-
 #include "printing/failuremessage.h"
 #include "printing/instructionsprint.h"
+#include "tests/support/files.h"
 #include "tests/support/pdfprinter.h"
+#include "tests/support/pdfreadback.h"
+#include "tests/support/recordingprinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,14 +12,9 @@
 #include <QtTest>
 
 using namespace mtbe;
+using namespace mtbe::test;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Descriptors of this process that point at the file: what a forgotten close leaves behind.
 int OpenHandlesOn(const QString& path) {
@@ -98,7 +93,7 @@ void InstructionsPrintTest::linesReadExactly_data() {
 void InstructionsPrintTest::linesReadExactly() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    WriteFile(instructionsFile(), bytes);
+    QVERIFY(WriteFile(instructionsFile(), bytes));
     RecordingPrinter printer;
     QCOMPARE(PrintInstructions(instructionsFile(), printer), std::nullopt);
     QCOMPARE(printer.lines, lines);
@@ -108,14 +103,14 @@ void InstructionsPrintTest::linesReadExactly() {
 void InstructionsPrintTest::linesPrintedAsRead() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    WriteFile(instructionsFile(), bytes);
+    QVERIFY(WriteFile(instructionsFile(), bytes));
     PdfPrinter printer(pdfPath());
     QCOMPARE(PrintInstructions(instructionsFile(), printer), std::nullopt);
     QCOMPARE(PdfTextLines(pdfPath()), WithoutTrailingSpaces(lines));
 }
 
 void InstructionsPrintTest::emptyFileGivesDocumentOfNoLine() {
-    WriteFile(instructionsFile(), {});
+    QVERIFY(WriteFile(instructionsFile(), {}));
     RecordingPrinter recorder;
     QCOMPARE(PrintInstructions(instructionsFile(), recorder), std::nullopt);
     QCOMPARE(recorder.lines, QStringList());
@@ -134,7 +129,7 @@ void InstructionsPrintTest::longFileRunsOverSeveralPages() {
         lines << QStringLiteral("Instruction line %1").arg(number, 3, 10, QLatin1Char('0'));
         bytes += lines.last().toLatin1() + "\r\n";
     }
-    WriteFile(instructionsFile(), bytes);
+    QVERIFY(WriteFile(instructionsFile(), bytes));
     PdfPrinter printer(pdfPath());
     QCOMPARE(PrintInstructions(instructionsFile(), printer), std::nullopt);
     QVERIFY2(PdfPageCount(pdfPath()) >= 3,
@@ -146,7 +141,7 @@ void InstructionsPrintTest::lineWiderThanPageIsCut() {
     QString wide;
     for (int tens = 0; tens < 30; ++tens)
         wide += QStringLiteral("%1-------|").arg(tens, 2, 10, QLatin1Char('0'));
-    WriteFile(instructionsFile(), wide.toLatin1() + "\r\nNext line\r\n");
+    QVERIFY(WriteFile(instructionsFile(), wide.toLatin1() + "\r\nNext line\r\n"));
     PdfPrinter printer(pdfPath());
     QCOMPARE(PrintInstructions(instructionsFile(), printer), std::nullopt);
 
@@ -176,7 +171,7 @@ void InstructionsPrintTest::fileClosedAfterPrint_data() {
 void InstructionsPrintTest::fileClosedAfterPrint() {
     QFETCH(QString, pdfName);
     QFETCH(bool, printed);
-    WriteFile(instructionsFile(), "One\r\nTwo\r\n");
+    QVERIFY(WriteFile(instructionsFile(), "One\r\nTwo\r\n"));
     PdfPrinter printer(work_.filePath(pdfName));
     const auto failure = PrintInstructions(instructionsFile(), printer);
     QCOMPARE(failure.has_value(), !printed);
@@ -209,7 +204,7 @@ void InstructionsPrintTest::fixedNameOpenedInWorkingDirectory() {
     QVERIFY2(message.contains(work_.filePath(QStringLiteral("s:\\pelmo\\help.txt"))),
              qPrintable(message));
 
-    WriteFile(QStringLiteral("s:\\pelmo\\help.txt"), "From the working directory\r\n");
+    QVERIFY(WriteFile(QStringLiteral("s:\\pelmo\\help.txt"), "From the working directory\r\n"));
     QCOMPARE(PrintInstructions(InstructionsPath(), printer), std::nullopt);
     QCOMPARE(PdfTextLines(pdfPath()), QStringList{"From the working directory"});
 }

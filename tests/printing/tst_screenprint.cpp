@@ -1,11 +1,10 @@
-#include "fixturescreen.h"
-#include "pdfreadback.h"
-#include "recordingprinter.h"
-
 #include "printing/datetimetext.h"
 #include "printing/printfailure.h"
 #include "printing/screenprint.h"
+#include "tests/printing/fixturescreen.h"
 #include "tests/support/pdfprinter.h"
+#include "tests/support/pdfreadback.h"
+#include "tests/support/recordingprinter.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -16,6 +15,7 @@
 #include <QtTest>
 
 using namespace mtbe;
+using namespace mtbe::test;
 
 namespace {
 

@@ -9,13 +9,17 @@
 #include "screens/fontsubstitution.h"
 #include "screens/screenmoves.h"
 #include "screens/splash.h"
-#include "screentestsupport.h"
 #include "storage/private/faultpoint.h"
+#include "tests/support/files.h"
+#include "tests/support/fixture.h"
+#include "tests/support/messageanswerer.h"
+#include "tests/support/screentest.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,28 +31,11 @@
 #include <vector>
 
 using namespace mtbe;
+using namespace mtbe::test;
 
 namespace {
 
 const QString MarkerText = QString::fromUtf8(Marker.data(), Marker.size());
-
-QByteArray Fixture(const QString& name) {
-    QFile file(QStringLiteral(MTBE_FIXTURES "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
 
 bool Typeable(QChar c) {
     return c.isPrint() || c.category() == QChar::Other_Format;
@@ -105,8 +92,8 @@ void ScreenReliabilityTest::init() {
     faults::Disarm();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    QVERIFY(QFile::copy(QStringLiteral(MTBE_FIXTURES "/previous.txt"), file("previous.txt")));
-    QVERIFY(QFile::copy(QStringLiteral(MTBE_FIXTURES "/log.dat"), file("log.dat")));
+    QVERIFY(QFile::copy(FixturePath("carryover/worked-example"), file("previous.txt")));
+    QVERIFY(QFile::copy(FixturePath("former-log.bin"), file("log.dat")));
     QVERIFY(QFile::setPermissions(file("previous.txt"), QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(QFile::setPermissions(file("log.dat"), QFile::ReadOwner | QFile::WriteOwner));
     endCalls_ = 0;
@@ -163,7 +150,7 @@ void ScreenReliabilityTest::renameFirstTankAndCalculate(const QString& name) {
 
 calcform* ScreenReliabilityTest::startIn(const QString& folder,
                                          std::unique_ptr<ScreenMoves>& screens) {
-    screens = std::make_unique<ScreenMoves>(screentest::FolderAt(folder), [this] { ++endCalls_; });
+    screens = std::make_unique<ScreenMoves>(FolderAt(folder), [this] { ++endCalls_; });
     screens->start();
     QTest::mouseClick(screens->startScreen()->Command2, Qt::LeftButton); // "Go"
     return screens->calculationScreen();
@@ -278,11 +265,11 @@ void ScreenReliabilityTest::longNameSavedWholeAndCutInLog() {
     QTest::mouseClick(calc_->Command2, Qt::LeftButton); // "Exit Program"
     QCOMPARE(endCalls_, 1);
 
-    QByteArray expected = Fixture(QStringLiteral("previous.txt"));
+    QByteArray expected = Fixture(QStringLiteral("carryover/worked-example"));
     expected.replace(QByteArray("Regular 1"), name.toLatin1());
     QCOMPARE(FileBytes(file("previous.txt")), expected);
 
-    const QByteArray former = Fixture(QStringLiteral("log.dat"));
+    const QByteArray former = Fixture(QStringLiteral("former-log.bin"));
     const QByteArray log = FileBytes(file("log.dat"));
     QCOMPARE(log.size(), former.size() + 4 * 52);
     QCOMPARE(log.mid(former.size() + 8, 20), name.toLatin1().left(20));
@@ -393,7 +380,7 @@ void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns_data() {
     const QStringList damaged{
         "binary-garbage",     "empty",       "huge-percentage", "huge-refills",
         "refills-not-number", "three-lines", "truncated-line"};
-    const QDir folder(QStringLiteral(MTBE_FIXTURES "/carryover"));
+    const QDir folder(FixturePath(QStringLiteral("carryover")));
     for (const QString& name : folder.entryList(QDir::Files))
         QTest::newRow(qPrintable(name)) << folder.filePath(name) << damaged.contains(name);
 }
@@ -413,7 +400,7 @@ void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns() {
 
     QStringList names;
     {
-        screentest::MessageAnswerer answerer(QStringLiteral("OK"));
+        MessageAnswerer answerer(QStringLiteral("OK"));
         std::unique_ptr<ScreenMoves> first;
         calcform* calc = startIn(folder.path(), first);
         QTest::qWait(50); // the load's message comes once the screen shows
@@ -432,7 +419,7 @@ void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns() {
     if (damaged)
         QCOMPARE(FileBytes(damagedCopy), handEdited);
 
-    screentest::MessageAnswerer answerer(QStringLiteral("OK"));
+    MessageAnswerer answerer(QStringLiteral("OK"));
     std::unique_ptr<ScreenMoves> second;
     calcform* calc = startIn(folder.path(), second);
     QTest::qWait(50);
@@ -473,8 +460,8 @@ void ScreenReliabilityTest::armedFaultIsToldAndLosesNothing() {
         QVERIFY2(log.size() == formerLog.size() + 4 * 52 && log.startsWith(formerLog),
                  (where + ": log.dat is not the former records and four new ones").constData());
         endCalls_ = 0;
-        QVERIFY(WriteBytes(file("previous.txt"), formerPrevious));
-        QVERIFY(WriteBytes(file("log.dat"), formerLog));
+        QVERIFY(WriteFile(file("previous.txt"), formerPrevious));
+        QVERIFY(WriteFile(file("log.dat"), formerLog));
     };
 
     int told = 0;
@@ -483,7 +470,7 @@ void ScreenReliabilityTest::armedFaultIsToldAndLosesNothing() {
         QVERIFY2(point <= 500, "the save never ran to its end");
         const QByteArray where = "fault at file operation " + QByteArray::number(point);
         faults::Arm(point, error);
-        screentest::MessageAnswerer answerer(answer);
+        MessageAnswerer answerer(answer);
         QTest::mouseClick(calc_->Command2, Qt::LeftButton); // "Exit Program"
         const bool fired = faults::Count() >= point;
         faults::Disarm();

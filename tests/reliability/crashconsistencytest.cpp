@@ -5,6 +5,8 @@
 // everything right.
 
 #include "storage/deliverylog.h"
+#include "tests/support/files.h"
+#include "tests/support/fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,27 +22,12 @@
 #include <optional>
 #include <vector>
 
+using namespace mtbe::test;
+
 namespace {
 
-QByteArray Fixture(const QString& name) {
-    QFile file(QStringLiteral(MTBE_FIXTURES "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
-std::optional<QByteArray> ReadIfThere(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 void WriteIfGiven(const QString& path, const std::optional<QByteArray>& bytes) {
-    if (!bytes)
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size())
+    if (bytes && !WriteFile(path, *bytes))
         qFatal("cannot lay down %s", qPrintable(path));
 }
 
@@ -95,6 +82,15 @@ SaveRun RunOne(const Command& command) {
     return RunAll({command}).front();
 }
 
+// How many file operations the fault hook saw in a save that ran to its end: the probe's
+// "saved N" line.
+int FileOperations(const SaveRun& run) {
+    for (const QByteArray& line : run.output.split('\n'))
+        if (line.startsWith("saved\t"))
+            return line.mid(6).toInt();
+    return 0;
+}
+
 QProcessEnvironment Unarmed() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("MTBE_FAULT_AT"));
@@ -106,7 +102,7 @@ Command ExitSave(const QString& folder, const QString& faultAt = {}) {
     QProcessEnvironment environment = Unarmed();
     if (!faultAt.isEmpty())
         environment.insert(QStringLiteral("MTBE_FAULT_AT"), faultAt);
-    return {QStringLiteral(EXIT_SAVE_PROGRAM), {folder}, environment};
+    return {QStringLiteral(MTBE_SAVE_PROBE), {folder}, environment};
 }
 
 QProcessEnvironment Traced() {
@@ -125,7 +121,7 @@ Command ExitSaveKilledAt(const QString& folder, const QString& systemCall, int c
     return {QStringLiteral("strace"),
             {"-f", "-qq", "-o", "/dev/null", "-e",
              QStringLiteral("inject=%1:signal=KILL:when=%2").arg(systemCall).arg(call),
-             QStringLiteral(EXIT_SAVE_PROGRAM), folder},
+             QStringLiteral(MTBE_SAVE_PROBE), folder},
             Traced()};
 }
 
@@ -147,7 +143,7 @@ CallCounts TraceCalls(const QString& folder) {
     const SaveRun run = RunOne({QStringLiteral("strace"),
                                 {"-f", "-qq", "-o", trace, "-e",
                                  QStringLiteral("trace=") + ChangingCalls.join(QLatin1Char(',')),
-                                 QStringLiteral(EXIT_SAVE_PROGRAM), folder},
+                                 QStringLiteral(MTBE_SAVE_PROBE), folder},
                                 Traced()});
     if (run.status != QProcess::NormalExit || run.code != 0)
         qFatal("the traced save failed: %s", run.output.constData());
@@ -173,7 +169,7 @@ struct Scenario {
     std::optional<QByteArray> formerPrevious;
     std::optional<QByteArray> formerLog;
     bool keepsDamagedCopy = false;
-    QByteArray newPrevious = Fixture(QStringLiteral("new-previous.txt"));
+    QByteArray newPrevious = Fixture(QStringLiteral("carryover/worked-example"));
     QByteArray newRecords = Fixture(QStringLiteral("new-records.bin"));
 
     QByteArray logBefore() const { return formerLog.value_or(QByteArray()); }
@@ -210,7 +206,7 @@ class SaveFolder {
     }
     QString path() const { return dir_.path(); }
     QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
-    std::optional<QByteArray> bytes(const char* name) const { return ReadIfThere(path(name)); }
+    std::optional<QByteArray> bytes(const char* name) const { return ReadFile(path(name)); }
     // A file other than the three of the program, such as the temporary file of the
     // carry-over's replacement, left behind by a kill.
     bool holdsStrayFile() const {
@@ -335,7 +331,7 @@ void CrashConsistencyTest::killedSaveLeavesWholeFiles() {
     CheckCompleteSave(scenario, undisturbed, complete);
     if (QTest::currentTestFailed())
         return;
-    const int operations = complete.output.trimmed().toInt();
+    const int operations = FileOperations(complete);
     QVERIFY2(operations > 0, "the fault hook saw no file operation");
 
     std::vector<KillPoint> points;

@@ -2,7 +2,7 @@
 #include "screens/fontsubstitution.h"
 #include "screens/helpform.h"
 #include "screens/splash.h"
-#include "screentestsupport.h"
+#include "tests/support/screentest.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -11,7 +11,7 @@
 #include <QTest>
 
 using namespace mtbe;
-using screentest::Child;
+using namespace mtbe::test;
 
 namespace {
 
@@ -39,8 +39,8 @@ class AccessibilityTest : public QObject {
 
 void AccessibilityTest::initTestCase() {
     InstallFontSubstitutions();
-    QVERIFY(screentest::PutFixture(QStringLiteral("previous.txt"), dir_.path()));
-    form_ = std::make_unique<calcform>(screentest::FolderAt(dir_.path()), [] {});
+    QVERIFY(PutFixture(QStringLiteral("carryover/worked-example"), dir_.path()));
+    form_ = std::make_unique<calcform>(FolderAt(dir_.path()), [] {});
     form_->Load();
     form_->showScreen();
 }

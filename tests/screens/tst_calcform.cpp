@@ -1,7 +1,7 @@
 #include "core/calculation.h"
 #include "screens/calcform.h"
 #include "screens/fontsubstitution.h"
-#include "screentestsupport.h"
+#include "tests/support/screentest.h"
 
 #include <QFontInfo>
 #include <QLineEdit>
@@ -14,8 +14,7 @@
 #include <memory>
 
 using namespace mtbe;
-using screentest::Child;
-using screentest::ShownBackground;
+using namespace mtbe::test;
 
 namespace {
 
@@ -75,9 +74,9 @@ class CalcFormTest : public QObject {
 void CalcFormTest::init() {
     QVERIFY(dir_.isValid());
     QFile::remove(dir_.filePath(QStringLiteral("previous.txt")));
-    QVERIFY(screentest::PutFixture(QStringLiteral("previous.txt"), dir_.path()));
+    QVERIFY(PutFixture(QStringLiteral("carryover/worked-example"), dir_.path()));
     endCalls_ = 0;
-    form_ = std::make_unique<calcform>(screentest::FolderAt(dir_.path()), [this] { ++endCalls_; });
+    form_ = std::make_unique<calcform>(FolderAt(dir_.path()), [this] { ++endCalls_; });
     form_->Load();
     form_->showScreen();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));

@@ -1,10 +1,12 @@
-#include "pdfreadback.h"
 #include "screens/calcform.h"
 #include "screens/fontsubstitution.h"
 #include "screens/helpform.h"
 #include "screens/screenmoves.h"
 #include "screens/splash.h"
-#include "screentestsupport.h"
+#include "tests/support/files.h"
+#include "tests/support/messageanswerer.h"
+#include "tests/support/pdfreadback.h"
+#include "tests/support/screentest.h"
 
 #include "printing/datetimetext.h"
 #include "printing/instructionsprint.h"
@@ -21,7 +23,7 @@
 #include <memory>
 
 using namespace mtbe;
-using screentest::MessageAnswerer;
+using namespace mtbe::test;
 
 namespace {
 
@@ -69,11 +71,6 @@ ScreenState StateOf(const calcform& form) {
         for (float number : *field)
             state.tankNumbers << std::bit_cast<quint32>(number);
     return state;
-}
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString Missing(const QString& words, const QString& in) {
@@ -129,7 +126,7 @@ void PrintingTest::init() {
     for (QTemporaryDir* dir : {&data_, &prints_})
         for (const QString& name : QDir(dir->path()).entryList(QDir::Files | QDir::Hidden))
             QVERIFY(QFile::remove(dir->filePath(name)));
-    QVERIFY(screentest::PutFixture(QStringLiteral("previous.txt"), data_.path()));
+    QVERIFY(PutFixture(QStringLiteral("carryover/worked-example"), data_.path()));
     // Not the day the test runs, so a stamp from the system clock cannot pass for it.
     now_ = QDateTime(QDate(2025, 3, 7), QTime(14, 5));
     printersMade_ = 0;

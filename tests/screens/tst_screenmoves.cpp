@@ -3,7 +3,8 @@
 #include "screens/helpform.h"
 #include "screens/screenmoves.h"
 #include "screens/splash.h"
-#include "screentestsupport.h"
+#include "tests/support/messageanswerer.h"
+#include "tests/support/screentest.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -17,8 +18,7 @@
 #include <memory>
 
 using namespace mtbe;
-using screentest::MessageAnswerer;
-using screentest::ShownBackground;
+using namespace mtbe::test;
 
 class ScreenMovesTest : public QObject {
     Q_OBJECT
@@ -56,12 +56,12 @@ void ScreenMovesTest::init() {
     QVERIFY(dir_.isValid());
     for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
         QVERIFY(QFile::remove(file(name)));
-    QVERIFY(screentest::PutFixture(QStringLiteral("previous.txt"), dir_.path()));
+    QVERIFY(PutFixture(QStringLiteral("carryover/worked-example"), dir_.path()));
     endCalls_ = 0;
 }
 
 void ScreenMovesTest::startIn(const QString& folder) {
-    screens_ = std::make_unique<ScreenMoves>(screentest::FolderAt(folder), [this] { ++endCalls_; });
+    screens_ = std::make_unique<ScreenMoves>(FolderAt(folder), [this] { ++endCalls_; });
     screens_->start();
 }
 
@@ -138,7 +138,7 @@ void ScreenMovesTest::helpAndBackKeepsEverythingAndLoadsOnce() {
 
     // A second load would read this file and show its names.
     QVERIFY(QFile::remove(file(QStringLiteral("previous.txt"))));
-    QVERIFY(screentest::PutFixture(QStringLiteral("two-tanks-previous.txt"), dir_.path()));
+    QVERIFY(PutFixture(QStringLiteral("two-tanks-previous.txt"), dir_.path()));
 
     click(help->Command1);
     QCOMPARE(screens_->calculationScreen(), calc);
@@ -193,7 +193,7 @@ void ScreenMovesTest::closeRequestsAreIgnoredOnEveryScreen() {
 
 void ScreenMovesTest::damagedFileIsReportedOnceAfterTheScreenShows() {
     QVERIFY(QFile::remove(file(QStringLiteral("previous.txt"))));
-    QVERIFY(screentest::PutFixture(QStringLiteral("two-tanks-previous.txt"), dir_.path()));
+    QVERIFY(PutFixture(QStringLiteral("two-tanks-previous.txt"), dir_.path()));
     startIn(dir_.path());
     MessageAnswerer answerer(QStringLiteral("OK"));
     click(screens_->startScreen()->Command2);
@@ -231,7 +231,7 @@ void ScreenMovesTest::exitSavesAndEnds() {
 void ScreenMovesTest::shippedExitEndsTheEventLoop() {
     // The program's own ending, not a stand-in: the screens refuse to close, and the
     // event loop must end all the same.
-    screens_ = std::make_unique<ScreenMoves>(screentest::FolderAt(dir_.path()));
+    screens_ = std::make_unique<ScreenMoves>(FolderAt(dir_.path()));
     screens_->start();
     click(screens_->startScreen()->Command2);
     QTimer::singleShot(0, [this] { click(screens_->calculationScreen()->Command2); });

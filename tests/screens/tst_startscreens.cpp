@@ -3,7 +3,7 @@
 #include "screens/instructionstext.h"
 #include "screens/picturebox.h"
 #include "screens/splash.h"
-#include "screentestsupport.h"
+#include "tests/support/screentest.h"
 
 #include <QFile>
 #include <QImage>
@@ -17,7 +17,7 @@
 #include <QTextEdit>
 
 using namespace mtbe;
-using screentest::Child;
+using namespace mtbe::test;
 
 class StartScreensTest : public QObject {
     Q_OBJECT

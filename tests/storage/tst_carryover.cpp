@@ -1,11 +1,14 @@
 #include "storage/private/carryover.h"
-#include "testdata.h"
+#include "tests/storage/testdata.h"
+#include "tests/support/fixture.h"
+#include "tests/support/workedexample.h"
 
 #include <QTest>
 
 #include <bit>
 
 using namespace mtbe;
+using namespace mtbe::test;
 using namespace testdata;
 
 namespace {
@@ -40,11 +43,11 @@ class CarryOverTest : public QObject {
 
   private slots:
     void writesTheWorkedExampleByteForByte() {
-        QCOMPARE(CarryOverBytes(WorkedExample()), Fixture("previous-worked-example.txt"));
+        QCOMPARE(CarryOverBytes(WorkedExample()), Fixture("carryover/worked-example"));
     }
 
     void readsTheWorkedExampleBack() {
-        const auto lines = ReadCarryOver(Fixture("previous-worked-example.txt"));
+        const auto lines = ReadCarryOver(Fixture("carryover/worked-example"));
         QCOMPARE(Describe(lines), (QStringList{"Regular 1|0.00|0", "Premium|1.00|1",
                                                "Mid-grade|1.00|-3", "|0.00|0"}));
     }

@@ -1,12 +1,12 @@
 #include "storage/deliverylog.h"
-#include "testdata.h"
+#include "tests/support/fixture.h"
 
 #include <QTest>
 
 #include <bit>
 
 using namespace mtbe;
-using namespace testdata;
+using namespace mtbe::test;
 
 namespace {
 
@@ -28,11 +28,11 @@ class DeliveryLogTest : public QObject {
 
   private slots:
     void encodesTheWorkedExampleByteForByte() {
-        QCOMPARE(EncodeLogRecord(Premium()), Fixture("logrecord-premium.bin"));
+        QCOMPARE(EncodeLogRecord(Premium()), Fixture("premium-record.bin"));
     }
 
     void decodesTheWorkedExample() {
-        const logrecord record = DecodeLogRecord(Fixture("logrecord-premium.bin"));
+        const logrecord record = DecodeLogRecord(Fixture("premium-record.bin"));
         const logrecord expected = Premium();
         QCOMPARE(Bits(record.savedat), Bits(expected.savedat));
         QCOMPARE(record.tankname, expected.tankname);

@@ -1,16 +1,17 @@
-#include "scratchfolder.h"
 #include "storage/deliverylog.h"
 #include "storage/private/carryover.h"
 #include "storage/private/faultpoint.h"
 #include "storage/tankfiles.h"
-#include "testdata.h"
+#include "tests/storage/testdata.h"
+#include "tests/support/programrun.h"
+#include "tests/support/scratchfolder.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <cerrno>
 
 using namespace mtbe;
+using namespace mtbe::test;
 using namespace testdata;
 
 namespace {
@@ -191,15 +192,11 @@ class SaveFaultsTest : public QObject {
 
         ScratchFolder folder;
         Prepare(folder, {HealthyFile, Pattern(208)});
-        QProcess probe;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("MTBE_FAULT_AT", faultAt);
-        probe.setProcessEnvironment(environment);
-        probe.start(MTBE_STORAGE_PROBE, {folder.path()});
-        QVERIFY(probe.waitForFinished());
-        QCOMPARE(probe.exitCode(), 1);
-        const QString output = QString::fromUtf8(probe.readAllStandardOutput());
-        QCOMPARE(output, "loaded\nfailed\t" + folder.file("log.dat") + '\t' + reason + '\n');
+        const ProgramRun probe =
+            RunProgram(MTBE_SAVE_PROBE, {folder.path()}, WithVariable("MTBE_FAULT_AT", faultAt));
+        QCOMPARE(probe.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(probe.output),
+                 "loaded\nfailed\t" + folder.file("log.dat") + '\t' + reason + '\n');
         QCOMPARE(folder.read("log.dat"), Pattern(208));
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
     }
@@ -207,28 +204,22 @@ class SaveFaultsTest : public QObject {
     void killModeEndsTheProcessMidSave() {
         ScratchFolder folder;
         Prepare(folder, {HealthyFile, Pattern(208)});
-        QProcess probe;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Step 4 opens log.dat for the second record: the first is already on disk.
-        environment.insert("MTBE_FAULT_AT", "4:kill");
-        probe.setProcessEnvironment(environment);
-        probe.start(MTBE_STORAGE_PROBE, {folder.path()});
-        QVERIFY(probe.waitForFinished());
-        QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(probe.readAllStandardOutput(), "loaded\n");
+        const ProgramRun probe =
+            RunProgram(MTBE_SAVE_PROBE, {folder.path()}, WithVariable("MTBE_FAULT_AT", "4:kill"));
+        QVERIFY(probe.finished);
+        QCOMPARE(probe.status, QProcess::CrashExit);
+        QCOMPARE(probe.output, "loaded\n");
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
         QCOMPARE(folder.read("log.dat")->size(), 208 + LogRecordSize);
     }
 
     void malformedEnvironmentIsRefused() {
         ScratchFolder folder;
-        QProcess probe;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("MTBE_FAULT_AT", "3:ENOMEM");
-        probe.setProcessEnvironment(environment);
-        probe.start(MTBE_STORAGE_PROBE, {folder.path()});
-        QVERIFY(probe.waitForFinished());
-        QVERIFY(probe.readAllStandardError().contains("MTBE_FAULT_AT must be"));
+        const ProgramRun probe =
+            RunProgram(MTBE_SAVE_PROBE, {folder.path()}, WithVariable("MTBE_FAULT_AT", "3:ENOMEM"));
+        QVERIFY(probe.finished);
+        QVERIFY(probe.errors.contains("MTBE_FAULT_AT must be"));
         QCOMPARE(folder.read("log.dat"), std::nullopt);
     }
 };

@@ -2,28 +2,31 @@
 // the user may not write. Root ignores file permissions, so those cases run the probe as
 // nobody through setpriv. A case that cannot run here skips and says why.
 
-#include "scratchfolder.h"
 #include "storage/deliverylog.h"
 #include "storage/private/carryover.h"
 #include "storage/tankfiles.h"
-#include "testdata.h"
+#include "tests/storage/testdata.h"
+#include "tests/support/files.h"
+#include "tests/support/mount.h"
+#include "tests/support/programrun.h"
+#include "tests/support/scratchfolder.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace mtbe;
+using namespace mtbe::test;
 using namespace testdata;
 
 namespace {
 
 const QString Nobody = QStringLiteral("65534");
 
+// What the probe and the system's tools print is text.
 struct Run {
     int exitCode = -1;
     QString output;
@@ -32,50 +35,8 @@ struct Run {
 
 Run Execute(const QString& program, const QStringList& arguments,
             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return {-1, {}, QStringLiteral("did not finish: ") + process.errorString()};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-// A mount that is undone however the test ends.
-class Mount {
-  public:
-    Mount(const QStringList& arguments, const QString& target) : target_(target) {
-        const Run run = Execute("mount", arguments + QStringList{target});
-        mounted_ = run.exitCode == 0;
-        failure_ = run.errors.trimmed();
-    }
-    ~Mount() {
-        if (mounted_ && Execute("umount", {target_}).exitCode != 0)
-            Execute("umount", {"-l", target_});
-    }
-    Mount(const Mount&) = delete;
-    Mount& operator=(const Mount&) = delete;
-
-    bool mounted() const { return mounted_; }
-    QString failure() const { return failure_; }
-
-  private:
-    QString target_;
-    bool mounted_ = false;
-    QString failure_;
-};
-
-// Writes a filler file until the file system refuses another byte.
-void FillUp(const QString& path) {
-    const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT, 0600);
-    QVERIFY(file >= 0);
-    const QByteArray chunk(512, 'x');
-    while (::write(file, chunk.constData(), chunk.size()) > 0) {
-    }
-    while (::write(file, chunk.constData(), 1) > 0) {
-    }
-    ::close(file);
+    const ProgramRun run = RunProgram(program, arguments, {environment, {}});
+    return {run.exitCode, QString::fromUtf8(run.output), QString::fromUtf8(run.errors)};
 }
 
 bool IsRoot() {
@@ -161,10 +122,11 @@ class StorageSystemTest : public QObject {
         QTest::addColumn<int>("carryOverMode"); // -1: no previous.txt
         QTest::addColumn<int>("logMode");       // -1: no log.dat
         QTest::addColumn<bool>("replaced");     // previous.txt holds the new bytes afterwards
-        QTest::addColumn<QString>("output");    // a pattern; FOLDER stands for the data folder
+        // A pattern: FOLDER stands for the data folder, N for a count of file operations.
+        QTest::addColumn<QString>("output");
 
         // clang-format off
-        QTest::newRow("folder not writable, files writable: written in place") << 0555 << 0666 << 0666 << true  << "loaded\nsaved\n";
+        QTest::newRow("folder not writable, files writable: written in place") << 0555 << 0666 << 0666 << true  << "loaded\nsaved\tN\n";
         QTest::newRow("folder not writable, no log yet")                       << 0555 << 0666 << -1   << false << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n";
         QTest::newRow("log not writable")                                      << 0777 << 0666 << 0644 << false << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n";
         QTest::newRow("carry-over not readable is kept, never replaced")       << 0777 << 0600 << 0666 << false << "damaged\tFOLDER/previous.txt\tPermission denied\nfailed\tFOLDER/previous.txt\tit cannot be kept as previous.txt.damaged before it is replaced: Permission denied\n";
@@ -187,7 +149,9 @@ class StorageSystemTest : public QObject {
         if (!RanAsNobody(run))
             QSKIP(qPrintable("cannot run as an unprivileged user here: " + run.errors));
 
-        QCOMPARE(run.output, QString(output).replace("FOLDER", data));
+        const QRegularExpression count("^saved\t\\d+$", QRegularExpression::MultilineOption);
+        QCOMPARE(QString(run.output).replace(count, "saved\tN"),
+                 QString(output).replace("FOLDER", data));
         QFile log(QDir(data).filePath("log.dat"));
         const std::optional<QByteArray> carryOver = ReadFile(QDir(data).filePath("previous.txt"));
         if (replaced) {
@@ -282,7 +246,7 @@ class StorageSystemTest : public QObject {
         const Run run = Execute(strace,
                                 {"-f", "-y", "-o", trace, "-e",
                                  "trace=fdatasync,fsync,rename,renameat,renameat2,linkat",
-                                 MTBE_STORAGE_PROBE, data},
+                                 MTBE_SAVE_PROBE, data},
                                 WithoutLeakCheck());
         if (run.exitCode != 0 || !QFileInfo(trace).size())
             QSKIP(qPrintable("cannot trace the probe here: " + run.errors));
@@ -343,7 +307,7 @@ class StorageSystemTest : public QObject {
         QStringList arguments{"-f", "-o", "/dev/null", "-e", "inject=" + injection};
         if (!only.isEmpty())
             arguments << "-P" << folder.file(only);
-        const Run run = Execute(strace, arguments + QStringList{MTBE_STORAGE_PROBE, folder.path()},
+        const Run run = Execute(strace, arguments + QStringList{MTBE_SAVE_PROBE, folder.path()},
                                 WithoutLeakCheck());
         if (run.exitCode < 0 || run.errors.contains("strace:"))
             QSKIP(qPrintable("cannot inject faults with strace here: " + run.errors));
@@ -372,13 +336,6 @@ class StorageSystemTest : public QObject {
         return run.exitCode >= 0 && !run.errors.contains("setpriv:");
     }
 
-    static std::optional<QByteArray> ReadFile(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return file.readAll();
-    }
-
     static QStringList AsNobody(const QString& probe, const QString& data) {
         return {"--reuid=" + Nobody, "--regid=" + Nobody, "--clear-groups", probe, data};
     }
@@ -386,8 +343,8 @@ class StorageSystemTest : public QObject {
     // The probe in a folder that everyone may enter and read, away from the build tree.
     static QString PrepareProbe(const ScratchFolder& place) {
         ::chmod(QFile::encodeName(place.path()).constData(), 0755);
-        const QString probe = place.file("storage_probe");
-        QFile::copy(MTBE_STORAGE_PROBE, probe);
+        const QString probe = place.file("save_probe");
+        QFile::copy(MTBE_SAVE_PROBE, probe);
         ::chmod(QFile::encodeName(probe).constData(), 0755);
         return probe;
     }

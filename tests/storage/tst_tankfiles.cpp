@@ -1,14 +1,17 @@
-#include "scratchfolder.h"
 #include "storage/deliverylog.h"
 #include "storage/private/carryover.h"
 #include "storage/tankfiles.h"
-#include "testdata.h"
+#include "tests/storage/testdata.h"
+#include "tests/support/fixture.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/workedexample.h"
 
 #include <QTest>
 
 #include <bit>
 
 using namespace mtbe;
+using namespace mtbe::test;
 using namespace testdata;
 
 namespace {
@@ -58,7 +61,7 @@ class TankFilesTest : public QObject {
 
     void loadsTheWorkedExample() {
         ScratchFolder folder;
-        folder.write("previous.txt", Fixture("previous-worked-example.txt"));
+        folder.write("previous.txt", Fixture("carryover/worked-example"));
         tankset tanks;
         const LoadOutcome outcome = TankFiles(folder.dataFolder()).load(tanks);
         QVERIFY(!outcome.damaged);
@@ -73,30 +76,26 @@ class TankFilesTest : public QObject {
 
     void savesTheWorkedExample() {
         ScratchFolder folder;
-        tankset tanks = WorkedExample();
-        tanks.tankname[1] = "Premium";
-        tanks.gallonsdelivered[1] = 800;
-        tanks.gallonsremaining[1] = 200;
-        tanks.beforepct[1] = 5;
+        const tankset tanks = WorkedExample();
         // Noon on 1900-01-01 is savedat 2.5; tank 1 takes the clock's second reading.
         const QDateTime start = QDateTime(QDate(1900, 1, 1), QTime(12, 0)).addSecs(-1);
         QCOMPARE(TankFiles(folder.dataFolder(start)).save(tanks), std::nullopt);
 
-        QCOMPARE(folder.read("previous.txt"), Fixture("previous-worked-example.txt"));
+        QCOMPARE(folder.read("previous.txt"), Fixture("carryover/worked-example"));
         const QByteArray log = folder.read("log.dat").value();
         QCOMPARE(log.size(), 4 * LogRecordSize);
-        QCOMPARE(log.mid(LogRecordSize, LogRecordSize), Fixture("logrecord-premium.bin"));
+        QCOMPARE(log.mid(LogRecordSize, LogRecordSize), Fixture("premium-record.bin"));
     }
 
     void saveRightAfterLoadKeepsTheFileAndLogsTheLoadedValues() {
         ScratchFolder folder;
-        folder.write("previous.txt", Fixture("previous-worked-example.txt"));
+        folder.write("previous.txt", Fixture("carryover/worked-example"));
         tankset tanks;
         TankFiles files(folder.dataFolder());
         files.load(tanks);
         QCOMPARE(files.save(tanks), std::nullopt);
 
-        QCOMPARE(folder.read("previous.txt"), Fixture("previous-worked-example.txt"));
+        QCOMPARE(folder.read("previous.txt"), Fixture("carryover/worked-example"));
         const QByteArray log = folder.read("log.dat").value();
         QCOMPARE(log.size(), 4 * LogRecordSize);
         const float refills[] = {0, 1, -3, 0};

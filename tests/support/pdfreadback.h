@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace mtbe::test {
+
 // The text of every page, line by line, page breaks dropped; -layout keeps leading spaces.
 QStringList PdfTextLines(const QString& pdfPath);
 int PdfPageCount(const QString& pdfPath);
@@ -17,3 +19,5 @@ struct PdfTextExtent {
 PdfTextExtent PdfFirstPageTextExtent(const QString& pdfPath);
 // The first page rasterized and read by OCR: the only way into an embedded window image.
 QString PdfOcrText(const QString& pdfPath);
+
+} // namespace mtbe::test

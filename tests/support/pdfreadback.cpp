@@ -1,6 +1,7 @@
-#include "pdfreadback.h"
+#include "tests/support/pdfreadback.h"
 
-#include <QProcess>
+#include "tests/support/programrun.h"
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -9,15 +10,15 @@
 namespace {
 
 QByteArray Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    return process.readAllStandardOutput();
+    const mtbe::test::ProgramRun run = mtbe::test::RunProgram(program, arguments);
+    if (run.exitCode != 0)
+        qFatal("%s failed: %s", qPrintable(program), run.errors.constData());
+    return run.output;
 }
 
 } // namespace
+
+namespace mtbe::test {
 
 QStringList PdfTextLines(const QString& pdfPath) {
     QString text = QString::fromUtf8(
@@ -69,3 +70,5 @@ QString PdfOcrText(const QString& pdfPath) {
         Run(QStringLiteral("tesseract"), {imageBase + QStringLiteral(".png"), QStringLiteral("-"),
                                           QStringLiteral("--psm"), QStringLiteral("6")}));
 }
+
+} // namespace mtbe::test

@@ -3,6 +3,7 @@
 // record of a save has its own, known time.
 
 #include "storage/tankfiles.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <memory>
+
+namespace mtbe::test {
 
 class ScratchFolder {
   public:
@@ -25,12 +28,7 @@ class ScratchFolder {
     }
 
     // The bytes of a file, or no value when there is no such file.
-    std::optional<QByteArray> read(const QString& name) const {
-        QFile file(dir_.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return file.readAll();
-    }
+    std::optional<QByteArray> read(const QString& name) const { return ReadFile(file(name)); }
 
     mtbe::DataFolder dataFolder(QDateTime start = ClockStart) const {
         auto readings = std::make_shared<int>(0);
@@ -40,3 +38,5 @@ class ScratchFolder {
   private:
     QTemporaryDir dir_;
 };
+
+} // namespace mtbe::test

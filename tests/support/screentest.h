@@ -1,0 +1,40 @@
+#pragma once
+// What the tests of the real screens share: a data folder with a pinned clock, the fixture
+// laid down as its previous.txt, the colour a box really shows, and a named child control.
+
+#include "storage/datafolder.h"
+#include "tests/support/fixture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QWidget>
+
+namespace mtbe::test {
+
+inline QDateTime PinnedClock() {
+    return QDateTime(QDate(2026, 12, 18), QTime(9, 30));
+}
+
+inline DataFolder FolderAt(const QString& path) {
+    return {path, PinnedClock};
+}
+
+// Copies a fixture (such as "carryover/worked-example") into a folder as its previous.txt.
+inline bool PutFixture(const QString& fixture, const QString& folder) {
+    return QFile::copy(FixturePath(fixture), folder + QStringLiteral("/previous.txt"));
+}
+
+// The background as drawn, read near the right end of the box where no text stands.
+inline QColor ShownBackground(QWidget* box) {
+    const QImage image = box->grab().toImage();
+    return image.pixelColor(image.width() - 6, image.height() / 2);
+}
+
+template <class Widget> Widget* Child(const QWidget* parent, const QString& name) {
+    auto* child = parent->findChild<Widget*>(name);
+    if (!child)
+        qFatal("no child named %s", qPrintable(name));
+    return child;
+}
+
+} // namespace mtbe::test
