@@ -3,18 +3,14 @@
 // bit, whatever the values.
 
 #include "core/conversions.h"
-#include "core/windows1252.h"
 #include "invariant.h"
 #include "storage/private/carryover.h"
+#include "tanksets.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -23,25 +19,11 @@ void require(bool holds, const char* what, int tank) {
         fuzzcheck::InvariantBroken("for tank " + std::to_string(tank), what);
 }
 
-// The format has no way to carry a double quote or a line break inside a name, nor a
-// character outside the file's single-byte character set.
-std::string nameAsCarried(std::string name) {
-    std::replace(name.begin(), name.end(), '"', '\'');
-    std::replace(name.begin(), name.end(), '\r', ' ');
-    std::replace(name.begin(), name.end(), '\n', ' ');
-    return mtbe::FromWindows1252(mtbe::ToWindows1252(name));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    mtbe::tankset tanks;
-    for (int i = 0; i < mtbe::TankCount; ++i) {
-        tanks.tankname[i] = input.ConsumeRandomLengthString(64);
-        tanks.afterpct[i] = std::fabs(fuzzcheck::FiniteSingle(input));
-        tanks.refills[i] = fuzzcheck::FiniteSingle(input);
-    }
+    const mtbe::tankset tanks = fuzzcheck::DrawnTanks(input, 64);
 
     const QByteArray bytes = mtbe::CarryOverBytes(tanks);
     require(bytes.endsWith("\r\n") && bytes.count("\r\n") == mtbe::TankCount,
@@ -50,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < mtbe::TankCount; ++i) {
         require(lines[i].tank.has_value(), "the line written does not read back", i);
         const mtbe::CarryOverTank& read = *lines[i].tank;
-        require(read.tankname == nameAsCarried(tanks.tankname[i]), "another name read back", i);
+        require(read.tankname == fuzzcheck::NameAsCarried(tanks.tankname[i]),
+                "another name read back", i);
         require(read.percentText == mtbe::PatternNumberText(tanks.afterpct[i], "###0.00"),
                 "another percentage text read back", i);
         require(std::bit_cast<std::uint32_t>(read.refills) ==

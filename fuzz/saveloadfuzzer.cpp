@@ -8,6 +8,7 @@
 #include "scratchfolder.h"
 #include "storage/deliverylog.h"
 #include "storage/tankfiles.h"
+#include "tanksets.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,12 +17,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,13 +31,6 @@ void require(bool holds, const char* what, int tank) {
 // Noon of 1900-01-01, two and a half days after the log's day 0.
 QDateTime pinnedClock() {
     return QDateTime(QDate(1900, 1, 1), QTime(12, 0));
-}
-
-std::string nameAsCarried(std::string name) {
-    std::replace(name.begin(), name.end(), '"', '\'');
-    std::replace(name.begin(), name.end(), '\r', ' ');
-    std::replace(name.begin(), name.end(), '\n', ' ');
-    return mtbe::FromWindows1252(mtbe::ToWindows1252(name));
 }
 
 template <class Number> Number numberAt(const QByteArray& bytes, qsizetype offset) {
@@ -71,16 +61,7 @@ void checkRecord(const QByteArray& log, const mtbe::tankset& tanks, int i) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    mtbe::tankset tanks;
-    for (int i = 0; i < mtbe::TankCount; ++i) {
-        tanks.tankname[i] = input.ConsumeRandomLengthString(40);
-        tanks.refills[i] = fuzzcheck::FiniteSingle(input);
-        tanks.gallonsdelivered[i] = fuzzcheck::FiniteSingle(input);
-        tanks.gallonsremaining[i] = fuzzcheck::FiniteSingle(input);
-        tanks.beforepct[i] = fuzzcheck::FiniteSingle(input);
-        tanks.afterpct[i] = std::fabs(fuzzcheck::FiniteSingle(input));
-        tanks.deliveredpct[i] = fuzzcheck::FiniteSingle(input);
-    }
+    const mtbe::tankset tanks = fuzzcheck::DrawnTanks(input, 40);
     const QDir dir(ScratchFolder().path());
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
         QFile::remove(dir.filePath(name));
@@ -99,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mtbe::TankFiles(mtbe::DataFolder{dir.path(), pinnedClock}).load(loaded);
     require(!outcome.damaged, "the saved carry-over file reads as damaged", -1);
     for (int i = 0; i < mtbe::TankCount; ++i) {
-        require(loaded.tankname[i] == nameAsCarried(tanks.tankname[i]), "another name came back",
-                i);
+        require(loaded.tankname[i] == fuzzcheck::NameAsCarried(tanks.tankname[i]),
+                "another name came back", i);
         require(fuzzcheck::Bits(loaded.refills[i]) == fuzzcheck::Bits(tanks.refills[i]),
                 "another estimate came back", i);
         const float percent = static_cast<float>(
