@@ -4,12 +4,12 @@
 #include "core/entrycheck.h"
 #include "printing/failuremessage.h"
 #include "printing/screenprint.h"
+#include "screens/captionlabel.h"
 #include "screens/designunits.h"
 #include "screens/filemessages.h"
 #include "screens/screenbutton.h"
 #include "screens/systemcolors.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -189,21 +189,16 @@ void calcform::createGrid() {
 }
 
 void calcform::createLabels() {
-    auto* title = new QLabel(QStringLiteral("Voskrel Pendrova"), this);
+    auto* title = new CaptionLabel(QStringLiteral("Voskrel Pendrova"), this);
     title->setObjectName(QStringLiteral("Label9"));
     title->setGeometry(TwipsRect(2880, 0, 4215, 375));
-    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Paint(title, White);
 
     for (const LabelDesign& design : Labels) {
-        auto* label = new QLabel(QLatin1String(design.caption), this);
+        auto* label = new CaptionLabel(QLatin1String(design.caption), this);
         label->setObjectName(QLatin1String(design.objectName));
         label->setGeometry(TwipsRect(design.left, design.top, design.width, design.height));
         label->setFont(LabelFont());
-        // Only a caption longer than its label wraps. Qt's wrapping measures in fractions of
-        // a pixel and would break "Line 1: Tank ID or Name", which fills its 139 pixels.
-        label->setWordWrap(label->fontMetrics().horizontalAdvance(label->text()) > label->width());
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (design.white)
             Paint(label, White);
     }
