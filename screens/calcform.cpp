@@ -109,9 +109,12 @@ QFont LabelFont() {
     return DesignFont(QStringLiteral("Times New Roman"), 9.75, FontStyle::Bold);
 }
 
-void Paint(QWidget* widget, std::uint32_t bgr) {
+// A fixed background takes a fixed text colour with it: the theme's text colour can be as
+// light as the background (a dark theme's on white).
+void Paint(QWidget* widget, std::uint32_t back, std::uint32_t text = Black) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ColorFromBgr(bgr));
+    palette.setColor(QPalette::Window, ColorFromBgr(back));
+    palette.setColor(QPalette::WindowText, ColorFromBgr(text));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -263,9 +266,9 @@ void calcform::Load() {
 
 void calcform::setLabelRowColor(int index, std::uint32_t bgr) {
     // A style sheet, not the palette: only a style sheet background shows on a disabled box.
-    const QColor text = text7[index]->palette().color(QPalette::Active, QPalette::Text);
+    // Its text is black on every one of the light label colours, whatever the theme.
     text7[index]->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
-                                    .arg(ColorFromBgr(bgr).name(), text.name()));
+                                    .arg(ColorFromBgr(bgr).name(), ColorFromBgr(Black).name()));
 }
 
 void calcform::numberBoxChange(const std::array<QLineEdit*, TankCount>& row, int index) {

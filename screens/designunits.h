@@ -25,6 +25,7 @@ inline QColor ColorFromBgr(std::uint32_t bgr) {
 }
 
 inline constexpr std::uint32_t White = 0x00FFFFFF;
+inline constexpr std::uint32_t Black = 0x00000000;
 
 enum class FontStyle { Regular, Bold, BoldItalic };
 
