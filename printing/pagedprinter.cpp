@@ -1,6 +1,7 @@
 #include "printing/pagedprinter.h"
 
 #include <QFontMetricsF>
+#include <QPicture>
 #include <QPrinter>
 #include <QWidget>
 
@@ -10,7 +11,8 @@ namespace mtbe {
 
 namespace {
 
-constexpr int MaxResolution = 600;
+// A window's pixels are device-independent: 96 to the inch.
+constexpr qreal DesignDpi = 96;
 
 PrintFailure Refused(const QString& reason) {
     return {PrintFailure::Kind::PrinterRefused, reason, {}};
@@ -27,15 +29,31 @@ PagedPrinter::PagedPrinter() : lineFont_(QStringLiteral("Liberation Mono"), 10) 
 // Declared after the printer, the painter ends an unfinished document before the printer goes.
 PagedPrinter::~PagedPrinter() = default;
 
-std::optional<PrintFailure> PagedPrinter::printWindowImage(QWidget& window) {
+// The window is recorded as drawing commands and played on the page: text and lines stay
+// sharp at the printer's resolution, and no page-sized image is ever held in memory.
+std::optional<PrintFailure> PagedPrinter::printWindowImage(QWidget& window, const QRect& area) {
     if (auto failure = beginDocument())
         return failure;
-    const qreal scale = std::min(qreal(printer_->width()) / window.width(),
-                                 qreal(printer_->height()) / window.height());
-    // A scaling painter makes render() paint at the printer's resolution, not a 96-dpi grab.
-    painter_.scale(scale, scale);
-    window.render(&painter_, QPoint(0, 0), QRegion(),
-                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    QPicture drawing;
+    {
+        QPainter recorder(&drawing);
+        recorder.translate(-area.topLeft());
+        recorder.setClipRect(area);
+        recorder.fillRect(area, window.palette().brush(window.backgroundRole()));
+        // Control by control, so the print shows the whole area whatever the window's size.
+        for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!control->isHidden() && !control->isWindow())
+                control->render(&recorder, control->pos(), QRegion(),
+                                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    const QRectF page = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    const qreal trueSize = printer_->resolution() / DesignDpi;
+    const qreal scale =
+        std::min({trueSize, page.width() / area.width(), page.height() / area.height()});
+    // The drawing scales itself from the screen's resolution to the printer's on its own.
+    painter_.scale(scale * drawing.logicalDpiX() / printer_->resolution(),
+                   scale * drawing.logicalDpiY() / printer_->resolution());
+    painter_.drawPicture(0, 0, drawing);
     return finishDocument();
 }
 
@@ -74,10 +92,6 @@ std::optional<PrintFailure> PagedPrinter::beginDocument() {
         printer_.reset();
         return failure;
     }
-    // A window image is as many pixels as the page at this resolution: at 1200 dpi a screen
-    // print took 500 to 700 MB. 600 dpi is still finer than any printer shows a screen.
-    if (printer_->resolution() > MaxResolution)
-        printer_->setResolution(MaxResolution);
     if (!painter_.begin(printer_.get())) {
         printer_.reset();
         return Refused(QStringLiteral("the print job could not be started"));

@@ -18,7 +18,7 @@ class PagedPrinter : public Printer {
     PagedPrinter();
     ~PagedPrinter() override;
 
-    std::optional<PrintFailure> printWindowImage(QWidget& window) override;
+    std::optional<PrintFailure> printWindowImage(QWidget& window, const QRect& area) override;
     // A line wider than the printable area is cut at the right margin.
     std::optional<PrintFailure> printLine(const QString& line) override;
     std::optional<PrintFailure> endDocument() override;

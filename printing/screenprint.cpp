@@ -22,13 +22,14 @@ class ShownWhilePrinting {
 
 } // namespace
 
-std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, QLineEdit& timeStamp,
-                                                   Printer& printer, const Clock& clock) {
+std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, const QRect& form,
+                                                   QLineEdit& timeStamp, Printer& printer,
+                                                   const Clock& clock) {
     timeStamp.setText(DateTimeText(clock));
     // Some regional forms are longer than the box: the start, the date, stays in view.
     timeStamp.setCursorPosition(0);
     const ShownWhilePrinting shown(timeStamp);
-    return printer.printWindowImage(window);
+    return printer.printWindowImage(window, form);
 }
 
 } // namespace mtbe

@@ -8,14 +8,16 @@
 #include <optional>
 
 class QLineEdit;
+class QRect;
 class QWidget;
 
 namespace mtbe {
 
 class Printer;
 
-std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, QLineEdit& timeStamp,
-                                                   Printer& printer,
+// form: the area of the window that is printed, in its pixels, the time stamp box inside it.
+std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, const QRect& form,
+                                                   QLineEdit& timeStamp, Printer& printer,
                                                    const Clock& clock = SystemClock);
 
 } // namespace mtbe

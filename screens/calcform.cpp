@@ -323,7 +323,9 @@ void calcform::Command2_Click() {
 
 void calcform::Command3_Click() {
     const std::unique_ptr<Printer> printer = printers_();
-    if (const auto failure = PrintCalculationScreen(*this, *Text8, *printer, clock_))
+    // The design area reaches down to the time stamp box, which stands below it.
+    const QRect form = designArea().united(Text8->geometry());
+    if (const auto failure = PrintCalculationScreen(*this, form, *Text8, *printer, clock_))
         QMessageBox::warning(this, windowTitle(),
                              FailureMessage(PrintedDocument::CalculationScreen, *failure));
 }

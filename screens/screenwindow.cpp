@@ -7,9 +7,10 @@
 namespace mtbe {
 
 ScreenWindow::ScreenWindow(const QString& caption, int designWidth, int designHeight)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      designArea_(TwipsRect(0, 0, designWidth, designHeight)) {
     setWindowTitle(caption);
-    resize(Pixels(designWidth), Pixels(designHeight));
+    resize(designArea_.size());
 }
 
 void ScreenWindow::showScreen() {

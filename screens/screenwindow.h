@@ -14,12 +14,18 @@ class ScreenWindow : public QWidget {
     // Shows the screen maximized and makes it the active window.
     void showScreen();
 
+    // The design area from the top left of the inner area, whatever size the window has now.
+    QRect designArea() const { return designArea_; }
+
     // Gives back the window system's resources of a hidden screen that is never shown again
     // (its window and the image it is drawn into); the controls keep their state.
     void releaseWindow() { destroy(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QRect designArea_;
 };
 
 } // namespace mtbe

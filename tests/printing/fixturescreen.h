@@ -1,6 +1,7 @@
 #pragma once
 // A small stand-in for the calculation screen: a few filled boxes and the hidden time stamp
-// box Text8 at its place at the bottom left, in its font.
+// box Text8 at its place at the bottom left, in its font, in a window larger than the form,
+// as a maximized one is.
 
 #include <QWidget>
 
@@ -14,4 +15,6 @@ class FixtureScreen : public QWidget {
 
     QLineEdit* Text8;
     std::array<QLineEdit*, 4> entries;
+    // What is printed: 9420 twips wide, down to the foot of the time stamp box.
+    const QRect form{0, 0, 628, 453};
 };

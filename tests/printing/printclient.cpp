@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
         document = PrintedDocument::CalculationScreen;
         FixtureScreen screen;
         screen.show();
-        failure = PrintCalculationScreen(screen, *screen.Text8, printer);
+        failure = PrintCalculationScreen(screen, screen.form, *screen.Text8, printer);
         if (!failure)
             out << "printed\nstamp: " << screen.Text8->text() << '\n';
     } else if (what == QLatin1String("instructions")) {

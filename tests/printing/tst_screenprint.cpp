@@ -49,7 +49,7 @@ StampImages PrintedStamp(const QLocale& locale) {
     FixtureScreen screen;
     RecordingPrinter printer;
     // Two-digit month, day and hour, and wide digits: the longest stamp of the year.
-    PrintCalculationScreen(screen, *screen.Text8, printer,
+    PrintCalculationScreen(screen, screen.form, *screen.Text8, printer,
                            PinnedClock(Local(2026, 12, 28, 20, 48)));
     QLineEdit wide;
     wide.setFrame(false);
@@ -83,8 +83,9 @@ class ScreenPrintTest : public QObject {
     void printsAMinuteApartCarryDifferentStamps();
     void stampBoxHiddenAfterPrint_data();
     void stampBoxHiddenAfterPrint();
-    void windowImageFillsPrintableWidthAtTop();
-    void windowImageIsAtPrinterResolution();
+    void formIsPrintedAtItsTrueSizeFromTheTopLeft_data();
+    void formIsPrintedAtItsTrueSizeFromTheTopLeft();
+    void formIsDrawnNotOneImage();
 
   private:
     QTemporaryDir work_;
@@ -164,8 +165,9 @@ void ScreenPrintTest::printedScreenCarriesStampAndEntries() {
     FixtureScreen screen;
     const QString pdf = work_.filePath(QStringLiteral("screen.pdf"));
     PdfPrinter printer(pdf);
-    QCOMPARE(PrintCalculationScreen(screen, *screen.Text8, printer, PinnedClock(moment)),
-             std::nullopt);
+    QCOMPARE(
+        PrintCalculationScreen(screen, screen.form, *screen.Text8, printer, PinnedClock(moment)),
+        std::nullopt);
 
     const QString read = PdfOcrText(pdf);
     const QString stamp = DateTimeText(PinnedClock(moment));
@@ -182,7 +184,8 @@ void ScreenPrintTest::printsAMinuteApartCarryDifferentStamps() {
     for (std::size_t i = 0; i < moments.size(); ++i) {
         const QString pdf = work_.filePath(QStringLiteral("minute%1.pdf").arg(i));
         PdfPrinter printer(pdf);
-        QCOMPARE(PrintCalculationScreen(screen, *screen.Text8, printer, PinnedClock(moments[i])),
+        QCOMPARE(PrintCalculationScreen(screen, screen.form, *screen.Text8, printer,
+                                        PinnedClock(moments[i])),
                  std::nullopt);
         read[i] = PdfOcrText(pdf);
     }
@@ -209,74 +212,89 @@ void ScreenPrintTest::stampBoxHiddenAfterPrint() {
     PdfPrinter printer(work_.filePath(pdfName));
     const QDateTime moment = Local(2026, 12, 18, 16, 8);
     for (int print = 0; print < 2; ++print) {
-        const auto failure =
-            PrintCalculationScreen(screen, *screen.Text8, printer, PinnedClock(moment));
+        const auto failure = PrintCalculationScreen(screen, screen.form, *screen.Text8, printer,
+                                                    PinnedClock(moment));
         QCOMPARE(failure.has_value(), !printed);
         QVERIFY(!screen.Text8->isVisible());
         QCOMPARE(screen.Text8->text(), DateTimeText(PinnedClock(moment)));
     }
 }
 
-void ScreenPrintTest::windowImageFillsPrintableWidthAtTop() {
-    FixtureScreen screen;
-    const QString pdf = work_.filePath(QStringLiteral("placed.pdf"));
-    PdfPrinter printer(pdf);
-    QCOMPARE(PrintCalculationScreen(screen, *screen.Text8, printer), std::nullopt);
-
-    const QString base = work_.filePath(QStringLiteral("placed"));
-    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
-                               {QStringLiteral("-r"), QStringLiteral("72"),
-                                QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, base}),
-             0);
-    const QImage page(base + QStringLiteral(".png"));
-    QVERIFY(!page.isNull());
-    QRect inked;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if (page.pixel(x, y) != qRgb(255, 255, 255))
-                inked |= QRect(x, y, 1, 1);
-    // At 72 dpi a point is a pixel: margins of an inch or less, the window's aspect kept.
-    QVERIFY2(inked.top() <= 72 && inked.left() <= 72 && page.width() - inked.right() <= 73,
-             qPrintable(QStringLiteral("window printed at %1,%2 size %3x%4 on a %5x%6 page")
-                            .arg(inked.left())
-                            .arg(inked.top())
-                            .arg(inked.width())
-                            .arg(inked.height())
-                            .arg(page.width())
-                            .arg(page.height())));
-    const int expectedHeight = inked.width() * screen.height() / screen.width();
-    QVERIFY2(
-        qAbs(inked.height() - expectedHeight) <= 2,
-        qPrintable(
-            QStringLiteral("height %1, aspect wants %2").arg(inked.height()).arg(expectedHeight)));
+void ScreenPrintTest::formIsPrintedAtItsTrueSizeFromTheTopLeft_data() {
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSizeF>("paper");   // inches
+    QTest::addColumn<QSizeF>("printed"); // points, 1/72 inch
+    // 628 x 453 pixels at 96 to the inch: 9420 x 6795 twips, 471 x 339.75 points.
+    const QSizeF trueSize(471, 339.75);
+    const QSizeF letter(8.5, 11);
+    QTest::newRow("300 dpi, window larger than the form")
+        << 300 << QSize(800, 480) << letter << trueSize;
+    QTest::newRow("1200 dpi, window larger than the form")
+        << 1200 << QSize(800, 480) << letter << trueSize;
+    QTest::newRow("window shorter than the form, stamp below its foot")
+        << 600 << QSize(628, 433) << letter << trueSize;
+    QTest::newRow("window narrower than the form") << 600 << QSize(400, 300) << letter << trueSize;
+    // A printable width of 3 inches, 216 points: the form is made smaller to fit it.
+    QTest::newRow("paper narrower than the form")
+        << 600 << QSize(800, 480) << QSizeF(4, 6) << QSizeF(216, 339.75 * 216 / 471);
 }
 
-void ScreenPrintTest::windowImageIsAtPrinterResolution() {
+// The form's background is grey, so its extent shows on white paper; every other ink lies on
+// it. The page's margins are half an inch.
+void ScreenPrintTest::formIsPrintedAtItsTrueSizeFromTheTopLeft() {
+    QFETCH(int, resolution);
+    QFETCH(QSize, window);
+    QFETCH(QSizeF, paper);
+    QFETCH(QSizeF, printed);
     FixtureScreen screen;
-    const QString pdf = work_.filePath(QStringLiteral("sharp.pdf"));
-    PdfPrinter printer(pdf);
-    QCOMPARE(PrintCalculationScreen(screen, *screen.Text8, printer), std::nullopt);
+    screen.resize(window);
+    QPalette grey = screen.palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    screen.setPalette(grey);
+    screen.setAutoFillBackground(true);
+    const QString pdf = work_.filePath(QStringLiteral("placed.pdf"));
+    const QPageLayout page(QPageSize(paper, QPageSize::Inch), QPageLayout::Portrait,
+                           QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    PdfPrinter printer(pdf, resolution, page);
+    const QDateTime moment = Local(2026, 12, 18, 16, 8);
+    QCOMPARE(
+        PrintCalculationScreen(screen, screen.form, *screen.Text8, printer, PinnedClock(moment)),
+        std::nullopt);
 
-    QProcess list;
-    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-    QVERIFY(list.waitForFinished());
-    // Header, rule, then one row per image: page num type width height color comp bpc enc
-    // interp object ID x-ppi y-ppi ... An image's transparency mask has a row of its own.
-    QList<QStringList> images;
-    for (const QString& row : QString::fromUtf8(list.readAllStandardOutput())
-                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                  .mid(2)) {
-        const QStringList fields = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.at(2) == QLatin1String("image"))
-            images << fields;
-    }
-    QCOMPARE(images.size(), 1);
-    const int width = images.first().at(3).toInt();
-    const int xPpi = images.first().at(12).toInt();
-    // A 96-dpi grab stretched over the page would carry the window's own 800 pixels; more
-    // than 600 ppi costs hundreds of megabytes for nothing the paper shows.
-    QVERIFY2(width > 4 * screen.width() && xPpi == 600,
-             qPrintable(QStringLiteral("image %1 px wide at %2 ppi").arg(width).arg(xPpi)));
+    const QImage sheet = PdfPageImage(pdf, 72); // a point to a pixel
+    QRect inked;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (sheet.pixel(x, y) != qRgb(255, 255, 255))
+                inked |= QRect(x, y, 1, 1);
+    const QString where = QStringLiteral("ink from %1,%2, %3 x %4 points")
+                              .arg(inked.left())
+                              .arg(inked.top())
+                              .arg(inked.width())
+                              .arg(inked.height());
+    QVERIFY2(qAbs(inked.left() - 36) <= 1 && qAbs(inked.top() - 36) <= 1, qPrintable(where));
+    QVERIFY2(qAbs(inked.width() - printed.width()) <= printed.width() / 100 &&
+                 qAbs(inked.height() - printed.height()) <= printed.height() / 100,
+             qPrintable(where));
+    const QString read = PdfOcrText(pdf);
+    const QString stamp = DateTimeText(PinnedClock(moment));
+    QVERIFY2(read.contains(stamp), qPrintable(QStringLiteral("no \"%1\" in: %2").arg(stamp, read)));
+}
+
+void ScreenPrintTest::formIsDrawnNotOneImage() {
+    FixtureScreen screen;
+    const QString pdf = work_.filePath(QStringLiteral("drawn.pdf"));
+    PdfPrinter printer(pdf);
+    QCOMPARE(PrintCalculationScreen(screen, screen.form, *screen.Text8, printer), std::nullopt);
+    // Text printed as text is as sharp as the printer makes it; a window image would carry
+    // none, and take as many pixels as the page.
+    const QString text = PdfTextLines(pdf).join(QLatin1Char('\n'));
+    for (const QLineEdit* entry : screen.entries)
+        QVERIFY2(text.contains(entry->text()),
+                 qPrintable(QStringLiteral("no \"%1\" in: %2").arg(entry->text(), text)));
+    QVERIFY2(text.contains(screen.Text8->text()), qPrintable(text));
+    QCOMPARE(PdfImageSizes(pdf), QList<QSizeF>());
 }
 
 QTEST_MAIN(ScreenPrintTest)

@@ -35,7 +35,7 @@ class FailingPrinter : public Printer {
         : failure_(std::move(failure)), timeStamp_(timeStamp),
           stampShownAtPrint_(stampShownAtPrint) {}
 
-    std::optional<PrintFailure> printWindowImage(QWidget&) override {
+    std::optional<PrintFailure> printWindowImage(QWidget&, const QRect&) override {
         if (timeStamp_ && timeStamp_->isVisible())
             ++*stampShownAtPrint_;
         return failure_;
@@ -90,6 +90,8 @@ class PrintingTest : public QObject {
     void printedScreenShowsItsContentsAndStamp_data();
     void printedScreenShowsItsContentsAndStamp();
     void eachPrintReadsTheClock();
+    void formKeepsItsTrueSizeInEveryWindowState_data();
+    void formKeepsItsTrueSizeInEveryWindowState();
     void instructionsComeFromTheFileNotTheBox();
     void missingInstructionsFileIsNamed();
     void failingPrinterIsReported_data();
@@ -212,10 +214,13 @@ void PrintingTest::printedScreenShowsItsContentsAndStamp() {
     QVERIFY(!QFile::exists(dataFile(QStringLiteral("log.dat"))));
 
     QCOMPARE(printersMade_, 1);
+    // The stamp as paper shows it; the boxes' texts as printed, since OCR misreads the grey
+    // result boxes.
     const QString read = PdfOcrText(printed(1));
     QVERIFY2(read.contains(stamp), qPrintable(Missing(stamp, read)));
+    const QString text = PdfTextLines(printed(1)).join(QLatin1Char('\n'));
     for (const QString& words : expected)
-        QVERIFY2(read.contains(words), qPrintable(Missing(words, read)));
+        QVERIFY2(text.contains(words), qPrintable(Missing(words, text)));
 }
 
 void PrintingTest::eachPrintReadsTheClock() {
@@ -236,6 +241,66 @@ void PrintingTest::eachPrintReadsTheClock() {
     const QString secondRead = PdfOcrText(printed(2));
     QVERIFY2(firstRead.contains(first) && !firstRead.contains(second), qPrintable(firstRead));
     QVERIFY2(secondRead.contains(second) && !secondRead.contains(first), qPrintable(secondRead));
+}
+
+void PrintingTest::formKeepsItsTrueSizeInEveryWindowState_data() {
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<QPoint>("moveBy");
+    QTest::newRow("maximized") << true << QPoint();
+    QTest::newRow("restored") << false << QPoint();
+    QTest::newRow("restored, partly off the screen") << false << QPoint(-500, -300);
+}
+
+// Printed at 600 dots to the inch on letter paper with half-inch margins, the form's
+// background made grey so that its extent shows on the white paper.
+void PrintingTest::formKeepsItsTrueSizeInEveryWindowState() {
+    QFETCH(bool, maximized);
+    QFETCH(QPoint, moveBy);
+    const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                             QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    startWith([this, letter] {
+        return std::make_unique<PdfPrinter>(printed(++printersMade_), 600, letter);
+    });
+    calcform* form = go();
+    QVERIFY(form);
+    QPalette grey = form->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    form->setPalette(grey);
+    if (!maximized) {
+        // As a window manager restores it: the design size at 360, 1185 twips (the offscreen
+        // platform keeps the maximized size). Its inner area ends above the stamp box's foot.
+        form->showNormal();
+        form->setGeometry(QRect(QPoint(24, 79) + moveBy, form->designArea().size()));
+        QVERIFY(form->height() <= form->Text8->geometry().bottom());
+    }
+    QCOMPARE(form->isMaximized(), maximized);
+    MessageAnswerer unexpected(QStringLiteral("OK"));
+    click(form->Command3);
+    QCOMPARE(unexpected.texts, QStringList());
+
+    const QImage sheet = PdfPageImage(printed(1), 72); // a point to a pixel
+    QRect inked;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (sheet.pixel(x, y) != qRgb(255, 255, 255))
+                inked |= QRect(x, y, 1, 1);
+    // 9420 twips wide, down to the foot of the stamp box at 6360 + 435 twips; 20 to a point.
+    const QString where = QStringLiteral("ink from %1,%2, %3 x %4 points")
+                              .arg(inked.left())
+                              .arg(inked.top())
+                              .arg(inked.width())
+                              .arg(inked.height());
+    QVERIFY2(qAbs(inked.left() - 36) <= 1 && qAbs(inked.top() - 36) <= 1, qPrintable(where));
+    QVERIFY2(qAbs(inked.width() - 9420 / 20.0) <= 9420 / 20.0 / 100 &&
+                 qAbs(inked.height() - 6795 / 20.0) <= 6795 / 20.0 / 100,
+             qPrintable(where));
+    const QString stamp = DateTimeText([this] { return now_; });
+    const QString read = PdfOcrText(printed(1));
+    QVERIFY2(read.contains(stamp), qPrintable(Missing(stamp, read)));
+    // Drawn, not one picture of the window: no image is larger than a button.
+    for (const QSizeF& image : PdfImageSizes(printed(1)))
+        QVERIFY2(image.width() <= form->Command3->width() * 0.75 + 1,
+                 qPrintable(QStringLiteral("an image %1 points wide").arg(image.width())));
 }
 
 void PrintingTest::instructionsComeFromTheFileNotTheBox() {

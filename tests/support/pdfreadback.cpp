@@ -57,18 +57,48 @@ PdfTextExtent PdfFirstPageTextExtent(const QString& pdfPath) {
     return extent;
 }
 
-QString PdfOcrText(const QString& pdfPath) {
-    QTemporaryDir work;
-    const QString imageBase = work.filePath(QStringLiteral("page"));
+namespace {
+
+// Writes the first page as a PNG file into the folder and returns its path.
+QString RasterizeFirstPage(const QString& pdfPath, int dpi, const QTemporaryDir& folder) {
+    const QString imageBase = folder.filePath(QStringLiteral("page"));
     Run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
          QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
          QStringLiteral("-png"), pdfPath, imageBase});
+    return imageBase + QStringLiteral(".png");
+}
+
+} // namespace
+
+QImage PdfPageImage(const QString& pdfPath, int dpi) {
+    QTemporaryDir work;
+    return QImage(RasterizeFirstPage(pdfPath, dpi, work)).convertToFormat(QImage::Format_RGB32);
+}
+
+QString PdfOcrText(const QString& pdfPath) {
+    QTemporaryDir work;
     // One block read row by row suits a screen laid out as a grid: page analysis set apart a
     // caption and the result beside it and misread "4.00" in its grey box.
-    return QString::fromUtf8(
-        Run(QStringLiteral("tesseract"), {imageBase + QStringLiteral(".png"), QStringLiteral("-"),
-                                          QStringLiteral("--psm"), QStringLiteral("6")}));
+    return QString::fromUtf8(Run(QStringLiteral("tesseract"),
+                                 {RasterizeFirstPage(pdfPath, 300, work), QStringLiteral("-"),
+                                  QStringLiteral("--psm"), QStringLiteral("6")}));
+}
+
+QList<QSizeF> PdfImageSizes(const QString& pdfPath) {
+    // Header, rule, then one row per image: page num type width height color comp bpc enc
+    // interp object ID x-ppi y-ppi ...
+    QList<QSizeF> sizes;
+    const QStringList rows =
+        QString::fromUtf8(Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPath}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& row : rows.mid(2)) {
+        const QStringList fields = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.at(2) == QLatin1String("image"))
+            sizes << QSizeF(fields.at(3).toDouble() * 72 / fields.at(12).toDouble(),
+                            fields.at(4).toDouble() * 72 / fields.at(13).toDouble());
+    }
+    return sizes;
 }
 
 } // namespace mtbe::test

@@ -1,6 +1,9 @@
 #pragma once
 // Reads a printed PDF back with the poppler tools and tesseract, the way a person reads paper.
 
+#include <QImage>
+#include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +20,12 @@ struct PdfTextExtent {
     double pageWidth = 0;
 };
 PdfTextExtent PdfFirstPageTextExtent(const QString& pdfPath);
-// The first page rasterized and read by OCR: the only way into an embedded window image.
+// The first page rasterized at the given pixels to the inch, as paper shows it.
+QImage PdfPageImage(const QString& pdfPath, int dpi);
+// The first page rasterized and read by OCR, as a person reads it: text that is drawn but
+// clipped away is not read.
 QString PdfOcrText(const QString& pdfPath);
+// The printed size of every image the PDF holds, in points (transparency masks not counted).
+QList<QSizeF> PdfImageSizes(const QString& pdfPath);
 
 } // namespace mtbe::test

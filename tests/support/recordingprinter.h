@@ -12,7 +12,7 @@ namespace mtbe::test {
 
 class RecordingPrinter : public Printer {
   public:
-    std::optional<PrintFailure> printWindowImage(QWidget&) override {
+    std::optional<PrintFailure> printWindowImage(QWidget&, const QRect&) override {
         ++windowImages;
         return std::nullopt;
     }
