@@ -262,21 +262,8 @@ void ScreenPrintTest::formIsPrintedAtItsTrueSizeFromTheTopLeft() {
         PrintCalculationScreen(screen, screen.form, *screen.Text8, printer, PinnedClock(moment)),
         std::nullopt);
 
-    const QImage sheet = PdfPageImage(pdf, 72); // a point to a pixel
-    QRect inked;
-    for (int y = 0; y < sheet.height(); ++y)
-        for (int x = 0; x < sheet.width(); ++x)
-            if (sheet.pixel(x, y) != qRgb(255, 255, 255))
-                inked |= QRect(x, y, 1, 1);
-    const QString where = QStringLiteral("ink from %1,%2, %3 x %4 points")
-                              .arg(inked.left())
-                              .arg(inked.top())
-                              .arg(inked.width())
-                              .arg(inked.height());
-    QVERIFY2(qAbs(inked.left() - 36) <= 1 && qAbs(inked.top() - 36) <= 1, qPrintable(where));
-    QVERIFY2(qAbs(inked.width() - printed.width()) <= printed.width() / 100 &&
-                 qAbs(inked.height() - printed.height()) <= printed.height() / 100,
-             qPrintable(where));
+    const QString mismatch = PdfInkMismatch(pdf, QRectF(QPointF(36, 36), printed));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     const QString read = PdfOcrText(pdf);
     const QString stamp = DateTimeText(PinnedClock(moment));
     QVERIFY2(read.contains(stamp), qPrintable(QStringLiteral("no \"%1\" in: %2").arg(stamp, read)));

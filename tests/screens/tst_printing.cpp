@@ -278,22 +278,9 @@ void PrintingTest::formKeepsItsTrueSizeInEveryWindowState() {
     click(form->Command3);
     QCOMPARE(unexpected.texts, QStringList());
 
-    const QImage sheet = PdfPageImage(printed(1), 72); // a point to a pixel
-    QRect inked;
-    for (int y = 0; y < sheet.height(); ++y)
-        for (int x = 0; x < sheet.width(); ++x)
-            if (sheet.pixel(x, y) != qRgb(255, 255, 255))
-                inked |= QRect(x, y, 1, 1);
     // 9420 twips wide, down to the foot of the stamp box at 6360 + 435 twips; 20 to a point.
-    const QString where = QStringLiteral("ink from %1,%2, %3 x %4 points")
-                              .arg(inked.left())
-                              .arg(inked.top())
-                              .arg(inked.width())
-                              .arg(inked.height());
-    QVERIFY2(qAbs(inked.left() - 36) <= 1 && qAbs(inked.top() - 36) <= 1, qPrintable(where));
-    QVERIFY2(qAbs(inked.width() - 9420 / 20.0) <= 9420 / 20.0 / 100 &&
-                 qAbs(inked.height() - 6795 / 20.0) <= 6795 / 20.0 / 100,
-             qPrintable(where));
+    const QString mismatch = PdfInkMismatch(printed(1), QRectF(36, 36, 9420 / 20.0, 6795 / 20.0));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     const QString stamp = DateTimeText([this] { return now_; });
     const QString read = PdfOcrText(printed(1));
     QVERIFY2(read.contains(stamp), qPrintable(Missing(stamp, read)));

@@ -2,6 +2,7 @@
 
 #include "tests/support/programrun.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -71,9 +72,31 @@ QString RasterizeFirstPage(const QString& pdfPath, int dpi, const QTemporaryDir&
 
 } // namespace
 
-QImage PdfPageImage(const QString& pdfPath, int dpi) {
+QString PdfInkMismatch(const QString& pdfPath, const QRectF& expected) {
     QTemporaryDir work;
-    return QImage(RasterizeFirstPage(pdfPath, dpi, work)).convertToFormat(QImage::Format_RGB32);
+    // At 72 pixels to the inch a pixel is a point.
+    const QImage sheet =
+        QImage(RasterizeFirstPage(pdfPath, 72, work)).convertToFormat(QImage::Format_RGB32);
+    QRect inked;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (sheet.pixel(x, y) != qRgb(255, 255, 255))
+                inked |= QRect(x, y, 1, 1);
+    const bool placed = qAbs(inked.left() - expected.left()) <= 1 &&
+                        qAbs(inked.top() - expected.top()) <= 1 &&
+                        qAbs(inked.width() - expected.width()) <= expected.width() / 100 &&
+                        qAbs(inked.height() - expected.height()) <= expected.height() / 100;
+    if (placed)
+        return {};
+    return QStringLiteral("ink from %1,%2, %3 x %4 points; expected from %5,%6, %7 x %8")
+        .arg(inked.left())
+        .arg(inked.top())
+        .arg(inked.width())
+        .arg(inked.height())
+        .arg(expected.left())
+        .arg(expected.top())
+        .arg(expected.width())
+        .arg(expected.height());
 }
 
 QString PdfOcrText(const QString& pdfPath) {

@@ -1,8 +1,8 @@
 #pragma once
 // Reads a printed PDF back with the poppler tools and tesseract, the way a person reads paper.
 
-#include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -20,8 +20,10 @@ struct PdfTextExtent {
     double pageWidth = 0;
 };
 PdfTextExtent PdfFirstPageTextExtent(const QString& pdfPath);
-// The first page rasterized at the given pixels to the inch, as paper shows it.
-QImage PdfPageImage(const QString& pdfPath, int dpi);
+// Whether the ink of the first page, as paper shows it, covers the expected rectangle (in
+// points): its top left within a point, its size within 1 %. Empty when it does, else where
+// the ink lies.
+QString PdfInkMismatch(const QString& pdfPath, const QRectF& expected);
 // The first page rasterized and read by OCR, as a person reads it: text that is drawn but
 // clipped away is not read.
 QString PdfOcrText(const QString& pdfPath);
