@@ -7,18 +7,18 @@ import json
 import os
 import select
 import shutil
-import struct
 import subprocess
 import sys
 import time
+from pathlib import Path
 
-from xsession import XSession
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "support"))
+from datafiles import RECORD_SIZE, TANKS, fixture, log_records  # noqa: E402
+from xsession import XSession  # noqa: E402
 
 # The carry-over file of a typical previous run: four tanks, 78 bytes.
-CARRY_OVER = (b'"Regular 1","0.00",0\r\n"Premium","1.00",1\r\n'
-              b'"Mid-grade","1.00",-3\r\n"","0.00",0\r\n')
-RECORD_SIZE = 52
-TANKS = 4
+CARRY_OVER = fixture("carryover/worked-example")
 # The log of that run; only its length matters to a save.
 EARLIER_LOG = bytes(TANKS * RECORD_SIZE)
 
@@ -63,7 +63,8 @@ class Runner:
     def start(self, program, folder):
         self.session.drain()
         started = time.monotonic_ns()
-        process = subprocess.Popen([program], cwd=folder, env=self.session.env,
+        process = subprocess.Popen([program], cwd=folder,
+                                   env=dict(self.session.env, LC_ALL="C.UTF-8"),
                                    stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
         return started, process
 
@@ -89,7 +90,7 @@ class Runner:
         started, process = self.start(program, self.work)
         mapped, window = self.session.wait_for_map("barewindow")
         time.sleep(SETTLE_S)
-        self.session.request_close(window)
+        self.session.close(window)
         _, peak_kib = self.wait_for_end(process)
         return {"start_ms": ms(started, mapped), "peak_rss_kib": peak_kib}
 
@@ -101,7 +102,7 @@ class Runner:
         go = self.session.click(splash, *GO)
         calcform_mapped, calcform = self.session.wait_for_map("MTBE Calculation Form")
         time.sleep(SETTLE_S)
-        self.session.press_keys(TYPICAL_ROAD)
+        self.session.press_keys(*TYPICAL_ROAD)
         self.session.click(calcform, *CALCULATE)
         time.sleep(SETTLE_S)
         exit_click = self.session.click(calcform, *EXIT_PROGRAM)
@@ -137,8 +138,8 @@ def check_typical_road_saved(folder):
         data = log.read()
     if len(data) != len(EARLIER_LOG) + TANKS * RECORD_SIZE:
         raise RuntimeError(f"log.dat holds {len(data)} bytes after the exit save")
-    first_new_record = len(EARLIER_LOG)
-    delivered, remaining = struct.unpack_from("<2f", data, first_new_record + 8 + 20 + 4)
+    first_new = log_records(data)[len(EARLIER_LOG) // RECORD_SIZE]
+    delivered, remaining = first_new.delivered, first_new.remaining
     if (delivered, remaining) != (200.0, 800.0):
         raise RuntimeError(f"tank 0 saved with {delivered} delivered, {remaining} remaining")
 

@@ -11,12 +11,13 @@ import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).parents[1] / "package"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from datafiles import fixture  # noqa: E402
+from waiting import wait_for  # noqa: E402
 from windowimage import WindowImage  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 PROGRAM = os.environ["MTBE_CALCULATOR"]
-PREVIOUS = Path(__file__).parents[1] / "fixtures/carryover/worked-example"
 # The screens in the order the route visits them, how each is brought back once minimized,
 # and where the button that leaves it stands (inner-area pixels).
 ROUTE = (("splash", "task list", (157, 360)),          # "Help"
@@ -31,7 +32,7 @@ class MinimizedScreensTest(unittest.TestCase):
     def test_every_screen_comes_back_from_minimized(self):
         with tempfile.TemporaryDirectory(prefix="mtbe-minimized-") as workdir, \
                 XSession() as session:
-            (Path(workdir) / "previous.txt").write_bytes(PREVIOUS.read_bytes())
+            (Path(workdir) / "previous.txt").write_bytes(fixture("carryover/worked-example"))
             program = subprocess.Popen([PROGRAM], cwd=workdir, env=session.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
@@ -64,8 +65,8 @@ class MinimizedScreensTest(unittest.TestCase):
     @staticmethod
     def minimize(session, window):
         session.run("xdotool", "windowminimize", window)
-        session.wait_for(lambda: "Iconic" in session.run("xprop", "-id", window, "WM_STATE"),
-                         "the screen to be minimized")
+        wait_for(lambda: "Iconic" in session.run("xprop", "-id", window, "WM_STATE"),
+                 "the screen to be minimized")
 
     @staticmethod
     def task_list(session):
@@ -77,9 +78,9 @@ class MinimizedScreensTest(unittest.TestCase):
         return session.run("xprop", "-id", window, "_NET_WM_STATE")
 
     def assert_back(self, session, window):
-        session.wait_for(lambda: "Normal" in session.run("xprop", "-id", window, "WM_STATE")
-                         and session.run("xdotool", "getactivewindow").strip() == window,
-                         "the screen to come back in front")
+        wait_for(lambda: "Normal" in session.run("xprop", "-id", window, "WM_STATE")
+                 and session.run("xdotool", "getactivewindow").strip() == str(window),
+                 "the screen to come back in front")
         state = self.state(session, window)
         self.assertIn("_NET_WM_STATE_MAXIMIZED_VERT", state)
         self.assertIn("_NET_WM_STATE_MAXIMIZED_HORZ", state)
@@ -89,7 +90,7 @@ class MinimizedScreensTest(unittest.TestCase):
         def drawn():
             image = WindowImage.capture(session, window)
             return len({image.pixel(x, y) for x in range(0, 620, 4) for y in range(0, 420, 4)}) > 2
-        session.wait_for(drawn, "the screen to be drawn again")
+        wait_for(drawn, "the screen to be drawn again")
 
     @staticmethod
     def title(session, window):

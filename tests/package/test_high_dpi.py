@@ -14,7 +14,9 @@ import unittest
 from collections import Counter
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from datafiles import fixture  # noqa: E402
+from waiting import wait_for  # noqa: E402
 from windowimage import WindowImage  # noqa: E402
 from xsession import XSession  # noqa: E402
 
@@ -33,8 +35,7 @@ CAPTION_TOLERANCE = 3
 FILLED = {"splash": ("push button",), "Help": ("push button", "text"),
           "MTBE Calculation Form": ("push button", "text")}
 
-WORKED_EXAMPLE = (b'"Regular 1","0.00",0\r\n"Premium","1.00",1\r\n'
-                  b'"Mid-grade","1.00",-3\r\n"","0.00",0\r\n')
+WORKED_EXAMPLE = fixture("carryover/worked-example")
 
 
 def search_area(rect, scale):
@@ -87,8 +88,8 @@ class HighDpiTest(unittest.TestCase):
             try:
                 for title, leave_by in ROUTE:
                     window = session.settled_window(title)
-                    controls = session.wait_for(lambda: cls.read_controls(env, title),
-                                                f'the controls of "{title}" on the bus')
+                    controls = wait_for(lambda: cls.read_controls(env, title),
+                                        f'the controls of "{title}" on the bus')
                     image, boxes = cls.painted(session, window, controls, scale)
                     image.save_png(SCREENSHOTS / f"{title.replace(' ', '-')}-{scale}x.png")
                     cls.screens[scale][title] = (controls, image, boxes)
@@ -121,7 +122,7 @@ class HighDpiTest(unittest.TestCase):
             agreed = boxes == last[0] and all(boxes[i] is not None for i in buttons)
             last[0] = boxes
             return (image, boxes) if agreed else None
-        return session.wait_for(steady, "the window to be drawn")
+        return wait_for(steady, "the window to be drawn")
 
     def test_layout_is_the_same_in_device_independent_pixels(self):
         for title, _ in ROUTE:

@@ -13,7 +13,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from datafiles import RECORD_SIZE, fixture, log_records  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 BUILD_DIR = Path(os.environ["MTBE_BUILD_DIR"])
@@ -26,10 +27,8 @@ ICON_SIZES = (48, 256)
 GO = ((6360 + 1335 / 2) / 15, (5160 + 495 / 2) / 15)
 EXIT_PROGRAM = ((6960 + 1812 / 2) / 15, (600 + 276 / 2) / 15)
 
-WORKED_EXAMPLE = (b'"Regular 1","0.00",0\r\n"Premium","1.00",1\r\n'
-                  b'"Mid-grade","1.00",-3\r\n"","0.00",0\r\n')
+WORKED_EXAMPLE = fixture("carryover/worked-example")
 BLANK_FIRST_RUN = b'"","0.00",0\r\n' * 4
-RECORD_SIZE = 52
 
 
 def run(*command, **kwargs):
@@ -48,11 +47,6 @@ def desktop_entry(path):
     entry.optionxform = str
     entry.read(path)
     return entry["Desktop Entry"]
-
-
-def record_fields(log, index):
-    record = log[index * RECORD_SIZE:(index + 1) * RECORD_SIZE]
-    return record[8:28].decode("ascii"), struct.unpack("<f", record[28:32])[0]
 
 
 class PackageTest(unittest.TestCase):
@@ -187,9 +181,9 @@ class PackageTest(unittest.TestCase):
             self.assertEqual((folder / "previous.txt").read_bytes(), WORKED_EXAMPLE)
             log = (folder / "log.dat").read_bytes()
             self.assertEqual(len(log), 4 * RECORD_SIZE)
-            expected = [("Regular 1", 0.0), ("Premium", 1.0), ("Mid-grade", -3.0), ("", 0.0)]
-            for index, (name, refills) in enumerate(expected):
-                self.assertEqual(record_fields(log, index), (name.ljust(20), refills))
+            expected = [(b"Regular 1", 0.0), (b"Premium", 1.0), (b"Mid-grade", -3.0), (b"", 0.0)]
+            self.assertEqual([(record.name, record.refills) for record in log_records(log)],
+                             [(name.ljust(20), refills) for name, refills in expected])
 
     def menu_entry(self, program):
         return desktop_entry(self.usr / f"share/applications/{DESKTOP_ENTRIES[program]}.desktop")

@@ -11,8 +11,8 @@ class WindowImage:
 
     @classmethod
     def capture(cls, session, window):
-        ppm = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=session.env,
-                             capture_output=True, check=True, timeout=30).stdout
+        ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
+                             env=session.env, capture_output=True, check=True, timeout=30).stdout
         magic, width, height, maximum, pixels = ppm.split(maxsplit=4)
         if magic != b"P6" or maximum != b"255":
             raise ValueError("import gave no 8-bit binary PPM")

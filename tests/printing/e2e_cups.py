@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""Prints both documents through a real print server: a private cupsd on a unix socket in a
+temporary folder, with a queue that writes every job to a file, first with no default, then as
+the default. Then checks the operator's messages for no printer, an unreachable server, a
+refusing queue and a missing instructions file. Usage: e2e_cups.py PATH_TO_printing_client"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from privatecups import PrivateCups  # noqa: E402
+
+INSTRUCTIONS = b"How to use the calculator\r\n\r\n  1. Press Go.\r\n  2. Press Print.\r\nLast line"
+EXPECTED_LINES = "How to use the calculator\n\n  1. Press Go.\n  2. Press Print.\nLast line"
+INSTRUCTIONS_NAME = "s:\\pelmo\\help.txt"
+
+
+def fail(message):
+    sys.exit(f"FAIL: {message}")
+
+
+def printed_lines(job):
+    text = subprocess.run(["pdftotext", "-layout", "-nopgbrk", str(job), "-"],
+                          capture_output=True, text=True, check=True, timeout=60).stdout
+    return "\n".join(line.rstrip() for line in text.split("\n")).rstrip("\n")
+
+
+class Station:
+    """The client run in a station folder against the private server."""
+
+    def __init__(self, client, work, cups):
+        self.client = client
+        self.folder = work / "station"
+        self.folder.mkdir()
+        runtime = work / "xdg"
+        runtime.mkdir(mode=0o700)
+        self.env = cups.client_env(dict(os.environ, XDG_RUNTIME_DIR=str(runtime),
+                                        LC_ALL="C.UTF-8", QT_QPA_PLATFORM="offscreen"))
+
+    def print(self, what, **env_changes):
+        """Runs the client; gives its exit status, its output and what it wrote on stderr."""
+        run = subprocess.run([self.client, what], cwd=self.folder, capture_output=True,
+                             text=True, timeout=60, env=dict(self.env, **env_changes))
+        return run.returncode, run.stdout, run.stderr
+
+    def expect_message(self, what, document, *words, **env_changes):
+        status, output, _ = self.print(document, **env_changes)
+        if status != 1:
+            fail(f"{what}: exit status {status}, output: {output}")
+        for part in words:
+            if part not in output:
+                fail(f'{what}: no "{part}" in: {output}')
+
+    def expect_printed(self, what, document):
+        status, output, errors = self.print(document)
+        if status != 0:
+            fail(f"{what}: {output} {errors}")
+        return output
+
+
+def main(client):
+    work = Path(tempfile.mkdtemp(prefix="mtbe-cups."))
+    try:
+        with PrivateCups(work) as cups:
+            check(Station(client, work, cups), cups, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("printing through the print server: all checks passed")
+
+
+def check(station, cups, work):
+    # No queue yet: the server answers, but there is no printer.
+    station.expect_message("no printer", "screen", "The calculation screen was not printed",
+                           "no printer is installed", "press Print again.")
+    # A print server that is not there at all.
+    station.expect_message("unreachable server", "screen", "no printer is installed",
+                           "print server cannot be reached",
+                           CUPS_SERVER=str(work / "nobody.sock"))
+
+    instructions = station.folder / INSTRUCTIONS_NAME
+    instructions.write_bytes(INSTRUCTIONS)
+
+    # A queue that is no one's default: the first printer there is takes the job.
+    cups.add_queue("station")
+    if "no system default" not in cups.run("lpstat", "-d").stdout:
+        fail("the queue became the default by itself")
+    station.expect_printed("print with no default", "instructions")
+    cups.wait_for_jobs(1)
+    if printed_lines(cups.job(1)) != EXPECTED_LINES:
+        fail(f"instructions on the first printer: [{printed_lines(cups.job(1))}]")
+
+    cups.admin("lpadmin", "-d", "station")
+    output = station.expect_printed("screen print", "screen")
+    stamps = [line[len("stamp: "):] for line in output.splitlines() if line.startswith("stamp: ")]
+    if not stamps or not stamps[0]:
+        fail(f"screen print reported no stamp: {output}")
+    cups.wait_for_jobs(2)
+    subprocess.run(["pdftoppm", "-r", "300", "-singlefile", "-png", str(cups.job(2)),
+                    str(work / "screen")], check=True, timeout=60)
+    read_back = subprocess.run(["tesseract", str(work / "screen.png"), "-"], capture_output=True,
+                               text=True, timeout=60).stdout
+    for words in (stamps[0], "REGULAR", "PREMIUM", "8150", "4.00"):
+        if words not in read_back:
+            fail(f'printed screen lacks "{words}": {read_back}')
+
+    station.expect_printed("instructions print", "instructions")
+    cups.wait_for_jobs(3)
+    if printed_lines(cups.job(3)) != EXPECTED_LINES:
+        fail(f"printed instructions differ: [{printed_lines(cups.job(3))}]")
+
+    cups.admin("cupsreject", "station")
+    station.expect_message("refusing queue", "screen", "The calculation screen was not printed",
+                           "did not accept the job", "not accepting jobs", "press Print again.")
+    station.expect_message("refusing queue", "instructions", "The instructions were not printed",
+                           "not accepting jobs", "press Print Instructions again.")
+    cups.admin("cupsaccept", "station")
+
+    instructions.unlink()
+    station.expect_message("missing instructions file", "instructions",
+                           "The instructions were not printed", INSTRUCTIONS_NAME,
+                           str(instructions), "could not be opened",
+                           "press Print Instructions again.")
+
+    time.sleep(0.2)
+    if cups.jobs_arrived() != 3:
+        fail(f"{cups.jobs_arrived()} jobs arrived, expected 3")
+
+
+if __name__ == "__main__":
+    main(str(Path(sys.argv[1]).resolve()))

@@ -1,0 +1,159 @@
+"""A private print server for the printing tests: cupsd on a unix socket in a folder of the
+caller's, and queues that write every job to a file there. Programs reach it alone through
+client_env(); job N arrives as job(N). Filters run as user lp: the folders above the server's
+own folder must be searchable by others."""
+import os
+import subprocess
+from pathlib import Path
+
+from waiting import stop, wait_for
+
+WAIT_SECONDS = 10
+
+CUPSD_CONF = """Listen {work}/cups.sock
+Browsing No
+WebInterface No
+DefaultShared No
+LogLevel warn
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+"""
+
+CUPS_FILES_CONF = """ServerRoot {work}/server
+RequestRoot {work}/spool
+CacheDir {work}/cache
+StateDir {work}/state
+TempDir {work}/tmp
+ServerKeychain {work}/ssl
+AccessLog {work}/log/access_log
+ErrorLog {work}/log/error_log
+PageLog {work}/log/page_log
+FileDevice Yes
+"""
+
+# Each job overwrites the file device, so the filter also keeps a copy per job.
+PASSTHRU = """#!/bin/sh
+if [ -n "$6" ]; then
+    cp "$6" "{work}/jobs/job-$1.pdf"
+    cat "$6"
+else
+    tee "{work}/jobs/job-$1.pdf"
+fi
+"""
+
+# A queue without a PPD writes nothing to its file device, so the queue's PPD names a filter.
+PPD = """*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "PASSTHRU.PPD"
+*Manufacturer: "Station"
+*Product: "(Passthru)"
+*ModelName: "Passthru PDF"
+*ShortNickName: "Passthru PDF"
+*NickName: "Passthru PDF"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "application/pdf 0 {work}/passthru"
+*OpenUI *PageSize/Page Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Page Region: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter/Letter: "18 36 594 756"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/Letter: "612 792"
+"""
+
+
+class PrivateCups:
+    def __init__(self, work):
+        self.work = Path(work)
+        self.jobs = self.work / "jobs"
+        # cupsd and lpadmin live in sbin, which a non-login PATH may lack.
+        self.env = {"CUPS_SERVER": str(self.work / "cups.sock"),
+                    "CUPS_SERVERROOT": str(self.work / "client"),
+                    "HOME": str(self.work / "home"), "TMPDIR": str(self.work / "tmp-client"),
+                    "PATH": os.environ["PATH"] + ":/usr/sbin"}
+        self.process = None
+
+    def __enter__(self):
+        self.work.mkdir(exist_ok=True)
+        self.work.chmod(0o755)
+        for name in ("server", "spool", "cache", "state", "tmp", "ssl", "log", "client", "home",
+                     "tmp-client", "out", "jobs"):
+            (self.work / name).mkdir(exist_ok=True)
+        for name in ("jobs", "out"):
+            (self.work / name).chmod(0o777)
+        (self.work / "cupsd.conf").write_text(CUPSD_CONF.format(work=self.work))
+        (self.work / "cups-files.conf").write_text(CUPS_FILES_CONF.format(work=self.work))
+        (self.work / "passthru").write_text(PASSTHRU.format(work=self.work))
+        (self.work / "passthru").chmod(0o755)
+        (self.work / "passthru.ppd").write_text(PPD.format(work=self.work))
+        self.process = subprocess.Popen(
+            ["cupsd", "-f", "-c", str(self.work / "cupsd.conf"), "-s",
+             str(self.work / "cups-files.conf")], env=self.client_env())
+        try:
+            wait_for(lambda: self.run("lpstat", "-r").stdout.strip() == "scheduler is running",
+                     "the private cupsd to start", WAIT_SECONDS)
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        if self.process is not None:
+            stop(self.process)
+            self.process = None
+
+    def client_env(self, base=None):
+        """`base` (this process's environment by default) pointed at this server alone."""
+        return dict(os.environ if base is None else base, **self.env)
+
+    def run(self, *command):
+        """A CUPS tool (lpstat, lpadmin, cupsreject...) against this server, in English."""
+        return subprocess.run(command, env=dict(self.client_env(), LC_ALL="C.UTF-8"),
+                              capture_output=True, text=True, timeout=30)
+
+    def admin(self, *command):
+        """A change to the server (lpadmin, cupsreject, cupsaccept); fails when it fails."""
+        done = self.run(*command)
+        if done.returncode != 0:
+            raise RuntimeError(f"{' '.join(command)} failed: {done.stderr}")
+
+    def add_queue(self, name):
+        """A queue that accepts jobs, and is no one's default."""
+        self.admin("lpadmin", "-p", name, "-E", "-v", f"file://{self.work}/out/device.prn",
+                   "-P", str(self.work / "passthru.ppd"))
+
+    def jobs_arrived(self):
+        return len(list(self.jobs.glob("job-*.pdf")))
+
+    def job(self, number):
+        return self.jobs / f"job-{number}.pdf"
+
+    def wait_for_jobs(self, count):
+        """Until `count` jobs arrived and none is left queued."""
+        try:
+            wait_for(lambda: self.jobs_arrived() >= count
+                     and not self.run("lpstat", "-o").stdout.strip(), f"{count} jobs", WAIT_SECONDS)
+        except TimeoutError as timeout:
+            errors = (self.work / "log/error_log")
+            raise TimeoutError(f"{timeout}; {self.jobs_arrived()} arrived; error log: "
+                               + (errors.read_text() if errors.exists() else "none")) from None
