@@ -60,13 +60,17 @@ class Runner:
             log.write(EARLIER_LOG)
         return folder
 
-    def start(self, program, folder):
+    def start(self, program, folder, title):
+        """Starts the program and waits for its first window: the monotonic ns of the start and
+        of the window's map, the process, and the window once it had time to paint."""
         self.session.drain()
         started = time.monotonic_ns()
         process = subprocess.Popen([program], cwd=folder,
                                    env=dict(self.session.env, LC_ALL="C.UTF-8"),
                                    stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
-        return started, process
+        mapped, window = self.session.wait_for_map(title)
+        time.sleep(SETTLE_S)
+        return started, mapped, process, window
 
     def wait_for_end(self, process, timeout_s=30):
         """Waits for the process to end; gives the monotonic ns of its end and its peak RSS."""
@@ -87,18 +91,14 @@ class Runner:
         return ended, usage.ru_maxrss
 
     def bare_window(self, program):
-        started, process = self.start(program, self.work)
-        mapped, window = self.session.wait_for_map("barewindow")
-        time.sleep(SETTLE_S)
+        started, mapped, process, window = self.start(program, self.work, "barewindow")
         self.session.close(window)
         _, peak_kib = self.wait_for_end(process)
         return {"start_ms": ms(started, mapped), "peak_rss_kib": peak_kib}
 
     def program(self, program):
         folder = self.data_folder("program")
-        started, process = self.start(program, folder)
-        splash_mapped, splash = self.session.wait_for_map("splash")
-        time.sleep(SETTLE_S)
+        started, splash_mapped, process, splash = self.start(program, folder, "splash")
         go = self.session.click(splash, *GO)
         calcform_mapped, calcform = self.session.wait_for_map("MTBE Calculation Form")
         time.sleep(SETTLE_S)
@@ -113,9 +113,7 @@ class Runner:
 
     def save_baseline(self, program):
         folder = self.data_folder("savebaseline")
-        _, process = self.start(program, folder)
-        _, window = self.session.wait_for_map("savebaseline")
-        time.sleep(SETTLE_S)
+        _, _, process, window = self.start(program, folder, "savebaseline")
         click = self.session.click(window, *EXIT_PROGRAM)
         ended, _ = self.wait_for_end(process)
         check_sizes(folder, len(CARRY_OVER))

@@ -94,19 +94,21 @@ void HistoryWindowTest::rowsNewestFirst_data() {
         QTest::addRow("row %d", row) << row << QString::fromUtf8(saved) << QString::fromUtf8(tank)
                                      << QString::fromUtf8(label) << save << record;
     };
-    row(0, "5/2/24 6:30 AM", "", "NO", 4, 13);
-    row(1, "5/2/24 6:30 AM", "Mid-grade", "NO", 4, 12);
-    row(2, "5/2/24 6:30 AM", "Premium", "NO", 4, 11);
-    row(3, "5/2/24 6:30 AM", "Regular 1", "YES", 4, 10);
-    row(4, "5/2/24 6:00 AM", "Regular 1", "YES", 3, 9);
-    row(5, "4/11/24 4:45 PM", "Twenty-five characte", "NO", 2, 8);
-    row(6, "4/11/24 4:45 PM", "Café Ölmühle €", "NO", 2, 7);
-    row(7, "4/11/24 4:45 PM", "Super \"98\"", "YES", 2, 6);
-    row(8, "4/11/24 4:45 PM", "Diesel, north", "NO", 2, 5);
-    row(9, "3/4/24 7:15 AM", "", "NO", 1, 4);
-    row(10, "3/4/24 7:15 AM", "Mid-grade", "YES", 1, 3);
-    row(11, "3/4/24 7:15 AM", "Premium", "YES", 1, 2);
-    row(12, "3/4/24 7:15 AM", "Regular 1", "YES", 1, 1);
+    // clang-format off
+    row(0,  "5/2/24 6:30 AM",  "",                     "NO",  4, 13);
+    row(1,  "5/2/24 6:30 AM",  "Mid-grade",            "NO",  4, 12);
+    row(2,  "5/2/24 6:30 AM",  "Premium",              "NO",  4, 11);
+    row(3,  "5/2/24 6:30 AM",  "Regular 1",            "YES", 4, 10);
+    row(4,  "5/2/24 6:00 AM",  "Regular 1",            "YES", 3, 9);
+    row(5,  "4/11/24 4:45 PM", "Twenty-five characte", "NO",  2, 8);
+    row(6,  "4/11/24 4:45 PM", "Café Ölmühle €",       "NO",  2, 7);
+    row(7,  "4/11/24 4:45 PM", "Super \"98\"",         "YES", 2, 6);
+    row(8,  "4/11/24 4:45 PM", "Diesel, north",        "NO",  2, 5);
+    row(9,  "3/4/24 7:15 AM",  "",                     "NO",  1, 4);
+    row(10, "3/4/24 7:15 AM",  "Mid-grade",            "YES", 1, 3);
+    row(11, "3/4/24 7:15 AM",  "Premium",              "YES", 1, 2);
+    row(12, "3/4/24 7:15 AM",  "Regular 1",            "YES", 1, 1);
+    // clang-format on
 }
 
 void HistoryWindowTest::rowsNewestFirst() {

@@ -24,6 +24,14 @@ LogSlot SlotAt(qint64 index, double seconds) {
     return slot;
 }
 
+// The groups of slots saved at these seconds after the morning, slot i at index i.
+SaveGroups GroupsAt(const Seconds& seconds) {
+    SaveGroups groups;
+    for (qsizetype i = 0; i < seconds.size(); ++i)
+        groups.append(SlotAt(i, seconds[i]));
+    return groups;
+}
+
 // `saves` exits of `perSave` records each, a day apart, one second between records.
 Seconds Exits(int saves, int perSave) {
     Seconds seconds;
@@ -82,9 +90,7 @@ void SaveGroupsTest::saves() {
     QFETCH(Seconds, seconds);
     QFETCH(QList<qint64>, expected);
 
-    SaveGroups groups;
-    for (qsizetype i = 0; i < seconds.size(); ++i)
-        groups.append(SlotAt(i, seconds[i]));
+    const SaveGroups groups = GroupsAt(seconds);
     QCOMPARE(groups.recordCount(), qint64(seconds.size()));
     QList<qint64> ordinals;
     for (qsizetype i = 0; i < seconds.size(); ++i)
@@ -99,12 +105,12 @@ void SaveGroupsTest::recordsInSave_data() {
     QTest::addColumn<QList<int>>("expected");
 
     // clang-format off
-    QTest::newRow("one whole save")                    << Exits(1, 4)                                            << QList<int>{4, 4, 4, 4};
+    QTest::newRow("one whole save")                   << Exits(1, 4)                                             << QList<int>{4, 4, 4, 4};
     QTest::newRow("a save of two between whole ones") << Seconds{0, 1, 2, 3, 3600, 3601, 7200, 7201, 7202, 7203} << QList<int>{4, 4, 4, 4, 2, 2, 4, 4, 4, 4};
-    QTest::newRow("the last save still open")          << Seconds{0, 1, 2}                                       << QList<int>{3, 3, 3};
-    QTest::newRow("an undated slot is a save of one")  << Seconds{0, 1, Undated, 2}                              << QList<int>{2, 2, 1, 1};
-    QTest::newRow("five in a minute: four and one")    << Seconds{0, 1, 2, 3, 4}                                 << QList<int>{4, 4, 4, 4, 1};
-    QTest::newRow("a save across a word boundary")     << Seconds(62, Undated) + Exits(1, 4)                     << QList<int>(62, 1) + QList<int>{4, 4, 4, 4};
+    QTest::newRow("the last save still open")         << Seconds{0, 1, 2}                                        << QList<int>{3, 3, 3};
+    QTest::newRow("an undated slot is a save of one") << Seconds{0, 1, Undated, 2}                               << QList<int>{2, 2, 1, 1};
+    QTest::newRow("five in a minute: four and one")   << Seconds{0, 1, 2, 3, 4}                                  << QList<int>{4, 4, 4, 4, 1};
+    QTest::newRow("a save across a word boundary")    << Seconds(62, Undated) + Exits(1, 4)                      << QList<int>(62, 1) + QList<int>{4, 4, 4, 4};
     // clang-format on
 }
 
@@ -112,9 +118,7 @@ void SaveGroupsTest::recordsInSave() {
     QFETCH(Seconds, seconds);
     QFETCH(QList<int>, expected);
 
-    SaveGroups groups;
-    for (qsizetype i = 0; i < seconds.size(); ++i)
-        groups.append(SlotAt(i, seconds[i]));
+    const SaveGroups groups = GroupsAt(seconds);
     QList<int> sizes;
     for (qsizetype i = 0; i < seconds.size(); ++i)
         sizes << groups.recordsInSaveOf(i);

@@ -145,20 +145,19 @@ void PrintingTest::startPrintingToPdf() {
     startWith([this] { return std::make_unique<PdfPrinter>(printed(++printersMade_)); });
 }
 
+// The screen a button of the start screen brought up, once it is on screen.
+template <class Screen> Screen* Exposed(Screen* screen) {
+    return screen && QTest::qWaitForWindowExposed(screen) ? screen : nullptr;
+}
+
 calcform* PrintingTest::go() {
     click(screens_->startScreen()->Command2);
-    calcform* form = screens_->calculationScreen();
-    if (form && !QTest::qWaitForWindowExposed(form))
-        return nullptr;
-    return form;
+    return Exposed(screens_->calculationScreen());
 }
 
 helpform* PrintingTest::help() {
     click(screens_->startScreen()->Command1);
-    helpform* form = screens_->helpScreen();
-    if (form && !QTest::qWaitForWindowExposed(form))
-        return nullptr;
-    return form;
+    return Exposed(screens_->helpScreen());
 }
 
 // Selects the box's whole text and types over it, as an operator does.
