@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(read.percentText == mtbe::PatternNumberText(tanks.afterpct[i], "###0.00"),
                 "another percentage text read back", i);
         require(std::bit_cast<std::uint32_t>(read.refills) ==
-                    std::bit_cast<std::uint32_t>(tanks.refills[i]),
+                    std::bit_cast<std::uint32_t>(fuzzcheck::EstimateAsCarried(tanks.refills[i])),
                 "another refill estimate read back", i);
     }
     return 0;

@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < mtbe::TankCount; ++i) {
         require(loaded.tankname[i] == fuzzcheck::NameAsCarried(tanks.tankname[i]),
                 "another name came back", i);
-        require(fuzzcheck::Bits(loaded.refills[i]) == fuzzcheck::Bits(tanks.refills[i]),
+        require(fuzzcheck::Bits(loaded.refills[i]) ==
+                    fuzzcheck::Bits(fuzzcheck::EstimateAsCarried(tanks.refills[i])),
                 "another estimate came back", i);
         const float percent = static_cast<float>(
             mtbe::NumberFromText(mtbe::PatternNumberText(tanks.afterpct[i], "###0.00")));

@@ -41,4 +41,10 @@ inline std::string NameAsCarried(std::string name) {
     return mtbe::FromWindows1252(mtbe::ToWindows1252(name));
 }
 
+// A refill estimate of negative zero reads back as zero: the file must not keep a sign that
+// no estimate can have.
+inline float EstimateAsCarried(float refills) {
+    return refills == 0 ? 0.0f : refills;
+}
+
 } // namespace fuzzcheck
