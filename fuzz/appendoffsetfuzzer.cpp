@@ -1,7 +1,7 @@
 // Arbitrary log.dat lengths: where the next record goes. Any length a file can have whose
 // next record still has an offset that fits the file position type.
 
-#include "invariant.h"
+#include "fuzz/invariant.h"
 #include "storage/deliverylog.h"
 
 #include <cstdint>

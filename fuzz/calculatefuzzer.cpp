@@ -6,7 +6,7 @@
 #include "core/calculation.h"
 #include "core/conversions.h"
 #include "core/entrycheck.h"
-#include "invariant.h"
+#include "fuzz/invariant.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

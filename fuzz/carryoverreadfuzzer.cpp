@@ -1,7 +1,7 @@
 // Arbitrary bytes as previous.txt, read in memory. Every one of the four lines comes out as a
 // tank with a finite refill estimate and valid UTF-8 texts, or as damage with a reason.
 
-#include "invariant.h"
+#include "fuzz/invariant.h"
 #include "storage/private/carryover.h"
 
 #include <QString>

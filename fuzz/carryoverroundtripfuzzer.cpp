@@ -3,9 +3,9 @@
 // bit, whatever the values.
 
 #include "core/conversions.h"
-#include "invariant.h"
+#include "fuzz/invariant.h"
+#include "fuzz/tanksets.h"
 #include "storage/private/carryover.h"
-#include "tanksets.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -4,7 +4,7 @@
 
 #include "core/conversions.h"
 #include "core/entrycheck.h"
-#include "invariant.h"
+#include "fuzz/invariant.h"
 
 #include <bit>
 #include <charconv>

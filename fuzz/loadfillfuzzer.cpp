@@ -5,8 +5,8 @@
 #include "core/conversions.h"
 #include "core/entrycheck.h"
 #include "core/tankset.h"
-#include "invariant.h"
-#include "scratchfolder.h"
+#include "fuzz/invariant.h"
+#include "fuzz/scratchfolder.h"
 #include "storage/tankfiles.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "core/conversions.h"
 #include "core/entrycheck.h"
-#include "invariant.h"
+#include "fuzz/invariant.h"
 
 #include <algorithm>
 #include <bit>

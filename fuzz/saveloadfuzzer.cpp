@@ -4,11 +4,11 @@
 
 #include "core/conversions.h"
 #include "core/windows1252.h"
-#include "invariant.h"
-#include "scratchfolder.h"
+#include "fuzz/invariant.h"
+#include "fuzz/scratchfolder.h"
+#include "fuzz/tanksets.h"
 #include "storage/deliverylog.h"
 #include "storage/tankfiles.h"
-#include "tanksets.h"
 
 #include <QDate>
 #include <QDir>

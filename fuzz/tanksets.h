@@ -5,7 +5,7 @@
 
 #include "core/tankset.h"
 #include "core/windows1252.h"
-#include "invariant.h"
+#include "fuzz/invariant.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
