@@ -8,6 +8,7 @@ int main(int argc, char* argv[]) {
     mtbe::InstallFontSubstitutions();
     mtbe::UseProportionalDefaultFace();
     mtbe::ScreenMoves screens(mtbe::DataFolder::current());
-    screens.start();
+    if (!screens.start())
+        return 1;
     return application.exec();
 }

@@ -113,12 +113,12 @@ void HistoryWindow::exportClicked() {
 }
 
 bool HistoryWindow::exportCsv(const QString& csvFile) {
-    const std::optional<QString> failure = WriteFileAtomically(
-        csvFile, [this](QFileDevice& out) { return WriteCsv(model_->history(), out); });
+    const std::optional<WriteFailure> failure = WriteFileAtomically(
+        csvFile, [this](QIODevice& out) { return WriteCsv(model_->history(), out); });
     if (failure) {
         QMessageBox::warning(this, QStringLiteral("Export CSV"),
                              QStringLiteral("The CSV file %1 was not written: %2.")
-                                 .arg(QDir::toNativeSeparators(csvFile), *failure));
+                                 .arg(QDir::toNativeSeparators(csvFile), failure->reason));
         return false;
     }
     tell(QStringLiteral("%1 rows written to %2")

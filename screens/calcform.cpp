@@ -317,6 +317,8 @@ void calcform::Command2_Click() {
             return;
         if (choice == AfterSaveFailure::ExitWithoutSaving)
             break;
+        if (choice == AfterSaveFailure::SaveWithoutKeeping)
+            files_.replaceWithoutKeeping();
     }
     endProgram_();
 }

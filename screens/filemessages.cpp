@@ -1,5 +1,7 @@
 #include "screens/filemessages.h"
 
+#include "storage/folderlock.h"
+
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,7 +22,49 @@ QString TankList(const std::vector<int>& indexes) {
     return QStringLiteral("Tanks %1 and %2").arg(numbers.join(QStringLiteral(", ")), last);
 }
 
+// What each choice after a failed save leaves, told as it is: a failure that could not be
+// undone changes what staying, exiting or trying again means.
+QString Choices(const SaveFailure& failure) {
+    QString text =
+        QStringLiteral("Try Again: save once more, for example after freeing disk space");
+    text += failure.logIntact ? QStringLiteral(".\n")
+                              : QStringLiteral("; the delivery log will then hold some records of "
+                                               "this run twice.\n");
+    if (failure.keptCopyImpossible)
+        text += QStringLiteral("Save Without Keeping It: save the tanks and the delivery log now; "
+                               "the damaged previous.txt is replaced and what it held is lost.\n");
+    const bool undone = failure.carryOverIntact && failure.logIntact;
+    text += undone ? QStringLiteral("Stay in the Program: go back to the calculation screen; "
+                                    "nothing is saved yet.\n")
+                   : QStringLiteral("Stay in the Program: go back to the calculation screen; "
+                                    "the save is not complete.\n");
+    text += QStringLiteral("Exit Without Saving: end the program now. The names and results "
+                           "calculated in this run are lost; ");
+    text += failure.carryOverIntact
+                ? QStringLiteral("the next start shows the tanks as the last complete exit saved "
+                                 "them, ")
+                : QStringLiteral("previous.txt could not be put back as it was, so the next start "
+                                 "may find it damaged, ");
+    text += failure.logIntact ? QStringLiteral("and the delivery log gets no records for this run.")
+                              : QStringLiteral("and the delivery log keeps the records of this "
+                                               "run that could not be taken out again.");
+    return text;
+}
+
 } // namespace
+
+QString AlreadyRunningText(const FolderLock& lock) {
+    return QStringLiteral("The MTBE calculator is already running in this folder (%1, which "
+                          "holds its lock file %2).\n\n"
+                          "Go on in the calculator window that is open already: a second one "
+                          "would overwrite what the first one saves. This one ends now and has "
+                          "read and changed no file.")
+        .arg(lock.holder(), QDir::toNativeSeparators(lock.shownFile()));
+}
+
+void ShowAlreadyRunning(const FolderLock& lock) {
+    QMessageBox::warning(nullptr, QStringLiteral("MTBE Calculator"), AlreadyRunningText(lock));
+}
 
 QString LoadProblemText(const LoadOutcome& outcome) {
     QString text =
@@ -36,8 +80,15 @@ QString LoadProblemText(const LoadOutcome& outcome) {
                                                            ? QStringLiteral("starts")
                                                            : QStringLiteral("start"));
     }
-    text += QStringLiteral("\n\nAt \"Exit Program\" the file is kept as it is now under the "
-                           "name previous.txt.damaged before the tanks are saved.");
+    if (outcome.keptAs.isEmpty()) {
+        text += QStringLiteral("\n\nThe calculator never writes to such a file: move it out of "
+                               "the folder before \"Exit Program\", or the tanks cannot be "
+                               "saved.");
+    } else {
+        text += QStringLiteral("\n\nAt \"Exit Program\" the file is kept as it is now under the "
+                               "name %1 before the tanks are saved.")
+                    .arg(outcome.keptAs);
+    }
     return text;
 }
 
@@ -46,21 +97,20 @@ void ShowLoadProblem(QWidget* parent, const LoadOutcome& outcome) {
 }
 
 QString SaveFailureText(const SaveFailure& failure) {
-    return QStringLiteral(
-               "The tanks could not be saved, so the program has not ended.\n\n"
-               "File: %1\nReason: %2\n\n"
-               "Try Again: save once more, for example after freeing disk space.\n"
-               "Stay in the Program: go back to the calculation screen; nothing is saved yet.\n"
-               "Exit Without Saving: end the program now. The names and results calculated in "
-               "this run are lost; the next start shows the tanks as the last complete exit "
-               "saved them, and the delivery log gets no records for this run.")
-        .arg(QDir::toNativeSeparators(failure.file), failure.reason);
+    return QStringLiteral("The tanks could not be saved, so the program has not ended.\n\n"
+                          "File: %1\nReason: %2\n\n")
+               .arg(QDir::toNativeSeparators(failure.file), failure.reason) +
+           Choices(failure);
 }
 
 AfterSaveFailure AskAfterSaveFailure(QWidget* parent, const SaveFailure& failure) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("MTBE Calculation Form"),
                     SaveFailureText(failure), QMessageBox::NoButton, parent);
     QPushButton* tryAgain = box.addButton(QStringLiteral("Try Again"), QMessageBox::AcceptRole);
+    QPushButton* withoutKeeping =
+        failure.keptCopyImpossible
+            ? box.addButton(QStringLiteral("Save Without Keeping It"), QMessageBox::AcceptRole)
+            : nullptr;
     QPushButton* stay =
         box.addButton(QStringLiteral("Stay in the Program"), QMessageBox::RejectRole);
     QPushButton* exitWithoutSaving =
@@ -72,6 +122,8 @@ AfterSaveFailure AskAfterSaveFailure(QWidget* parent, const SaveFailure& failure
         return AfterSaveFailure::ExitWithoutSaving;
     if (box.clickedButton() == tryAgain)
         return AfterSaveFailure::TryAgain;
+    if (withoutKeeping && box.clickedButton() == withoutKeeping)
+        return AfterSaveFailure::SaveWithoutKeeping;
     return AfterSaveFailure::StayInProgram;
 }
 

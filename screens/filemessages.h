@@ -1,6 +1,7 @@
 #pragma once
-// Everything the operator is told about the two data files: a damaged carry-over file at
-// the first show of the calculation screen, and a failed save at "Exit Program".
+// Everything the operator is told about the data folder: a second calculator on the same
+// folder at the start, a damaged carry-over file at the first show of the calculation
+// screen, and a failed save at "Exit Program".
 
 #include "storage/tankfiles.h"
 
@@ -10,12 +11,19 @@ class QWidget;
 
 namespace mtbe {
 
+class FolderLock;
+
+QString AlreadyRunningText(const FolderLock& lock);
+void ShowAlreadyRunning(const FolderLock& lock);
+
 QString LoadProblemText(const LoadOutcome& outcome);
 void ShowLoadProblem(QWidget* parent, const LoadOutcome& outcome);
 
-enum class AfterSaveFailure { TryAgain, StayInProgram, ExitWithoutSaving };
+enum class AfterSaveFailure { TryAgain, SaveWithoutKeeping, StayInProgram, ExitWithoutSaving };
 
 QString SaveFailureText(const SaveFailure& failure);
+// "Save Without Keeping It" is offered only when the failure says the damaged carry-over
+// file can be kept in no way.
 AfterSaveFailure AskAfterSaveFailure(QWidget* parent, const SaveFailure& failure);
 
 } // namespace mtbe

@@ -2,6 +2,7 @@
 
 #include "printing/instructionsprint.h"
 #include "screens/calcform.h"
+#include "screens/filemessages.h"
 #include "screens/helpform.h"
 #include "screens/splash.h"
 
@@ -13,7 +14,7 @@ namespace mtbe {
 
 ScreenMoves::ScreenMoves(DataFolder folder, std::function<void()> endProgram,
                          PrinterFactory printers)
-    : folder_(std::move(folder)), endProgram_(std::move(endProgram)),
+    : folder_(std::move(folder)), lock_(folder_), endProgram_(std::move(endProgram)),
       printers_(std::move(printers)), splash_(std::make_unique<splash>()) {
     QObject::connect(splash_->Command2, &QPushButton::clicked, splash_.get(),
                      [this] { moveToCalculation(splash_.get()); });
@@ -23,8 +24,13 @@ ScreenMoves::ScreenMoves(DataFolder folder, std::function<void()> endProgram,
 
 ScreenMoves::~ScreenMoves() = default;
 
-void ScreenMoves::start() {
+bool ScreenMoves::start() {
+    if (lock_.lock() == FolderLock::Result::HeldElsewhere) {
+        ShowAlreadyRunning(lock_);
+        return false;
+    }
     splash_->showScreen();
+    return true;
 }
 
 // exit(), not quit(): Qt 6's quit() first asks every window to close, and the screens
@@ -54,8 +60,7 @@ void ScreenMoves::moveToCalculation(QWidget* from) {
 void ScreenMoves::moveToHelp(QWidget* from) {
     leave(from);
     if (!helpform_) {
-        helpform_ =
-            std::make_unique<helpform>(QDir(folder_.path).filePath(InstructionsPath()), printers_);
+        helpform_ = std::make_unique<helpform>(folder_.file(InstructionsPath()), printers_);
         QObject::connect(helpform_->Command1, &QPushButton::clicked, helpform_.get(),
                          [this] { moveToCalculation(helpform_.get()); });
     }

@@ -5,6 +5,7 @@
 // first show, whichever move shows it.
 
 #include "printing/printer.h"
+#include "storage/folderlock.h"
 #include "storage/tankfiles.h"
 
 #include "printing/defaultprinter.h"
@@ -29,8 +30,10 @@ class ScreenMoves {
                          PrinterFactory printers = MakeDefaultPrinter);
     ~ScreenMoves();
 
-    // The program's start: shows splash and nothing else.
-    void start();
+    // The program's start: takes the data folder's lock and shows splash and nothing else.
+    // False when another calculator holds the folder: the operator is told, nothing is read
+    // or written, and the program should end.
+    bool start();
 
     splash* startScreen() const { return splash_.get(); }
     calcform* calculationScreen() const { return calcform_.get(); } // null before its first show
@@ -44,6 +47,7 @@ class ScreenMoves {
     void moveToHelp(QWidget* from);
 
     DataFolder folder_;
+    FolderLock lock_;
     std::function<void()> endProgram_;
     PrinterFactory printers_;
     std::unique_ptr<splash> splash_;

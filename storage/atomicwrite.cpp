@@ -1,61 +1,101 @@
 #include "storage/atomicwrite.h"
 
 #include "storage/private/fileops.h"
-#include "storage/private/platform.h"
+#include "storage/private/temporaryfile.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace mtbe {
 
 namespace {
 
-fileops::Failure WriteSyncCommit(QSaveFile& file, const FileWriter& write) {
-    // A buffered QSaveFile keeps a small file in memory and commit() ignores a failing
-    // final write (QTBUG-75077); unbuffered, a failing write shows here, and the sync
-    // before the rename shows a failure of the disk itself.
-    if (auto failure = write(file))
-        return failure;
-    if (auto failure = fileops::SyncData(file))
-        return failure;
-    return fileops::Commit(file);
+// What a rewrite in place keeps in memory to put the file back; a larger file is not kept
+// and the message says so.
+constexpr qint64 FormerContentBound = 16 * 1024 * 1024;
+
+WriteFailure Kept(const QString& reason) {
+    return {reason, true};
 }
 
-fileops::Failure WriteBack(const QString& path, const QByteArray& former) {
-    QFile file(path);
-    if (auto failure =
-            fileops::Open(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+fileops::Failure WriteBack(QFile& file, const QByteArray& former) {
+    if (auto failure = fileops::WriteAt(file, 0, former))
         return failure;
-    if (auto failure = fileops::Write(file, former))
+    if (auto failure = fileops::Resize(file, former.size()))
         return failure;
     return fileops::SyncData(file);
 }
 
+std::optional<WriteFailure> RewriteInPlace(const QString& path, const FileWriter& write) {
+    QBuffer rendered;
+    rendered.open(QIODevice::WriteOnly);
+    if (auto failure = write(rendered))
+        return Kept(*failure);
+    QByteArray former;
+    const std::optional<FileFailure> unreadable =
+        fileops::ReadAtMost(path, FormerContentBound, former);
+
+    QFile file;
+    if (auto failure = fileops::OpenForWriting(file, path, platform::Access::Write))
+        return Kept(failure->reason);
+    // Written over the old bytes, then cut: a crash leaves the new content followed by the end
+    // of the old one, never an empty file.
+    fileops::Failure failure = fileops::WriteAt(file, 0, rendered.data());
+    if (!failure)
+        failure = fileops::Resize(file, rendered.data().size());
+    if (!failure)
+        failure = fileops::SyncData(file);
+    if (!failure)
+        return std::nullopt;
+
+    const QString notWrittenBack =
+        QStringLiteral("; its former content could not be written back: ");
+    if (unreadable) {
+        return WriteFailure{
+            *failure + notWrittenBack +
+                QStringLiteral("it could not be read beforehand (%1)").arg(unreadable->reason),
+            false};
+    }
+    if (auto lost = WriteBack(file, former))
+        return WriteFailure{*failure + notWrittenBack + *lost, false};
+    return Kept(*failure);
+}
+
+std::optional<WriteFailure> WriteAndRename(QFile& temporary, const QString& temporaryName,
+                                           const QString& target, const FileWriter& write) {
+    if (QFileInfo::exists(target))
+        temporary.setPermissions(QFile::permissions(target));
+    fileops::Failure failure = write(temporary);
+    if (!failure)
+        failure = fileops::SyncData(temporary);
+    temporary.close();
+    if (!failure)
+        failure = fileops::Rename(temporaryName, target);
+    if (!failure)
+        return std::nullopt;
+    QFile::remove(temporaryName);
+    return Kept(*failure);
+}
+
 } // namespace
 
-std::optional<QString> WriteFileAtomically(const QString& path, const FileWriter& write) {
-    // Kept for the in-place case; when the file cannot be read there is nothing to keep.
-    QByteArray former;
-    fileops::ReadWhole(path, former);
+std::optional<WriteFailure> WriteFileAtomically(const QString& path, const FileWriter& write) {
+    if (const std::optional<FileFailure> refused = fileops::RefusedForWriting(path))
+        return Kept(refused->reason);
+    const bool exists = platform::KindOf(path) == FileKind::Regular;
+    // A link within the folder keeps pointing at the file it names, which is what is replaced.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (auto failure = fileops::Open(file, QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failure;
-    // QSaveFile does not tell whether it fell back to writing in place; the open handle then
-    // is the target file itself.
-    const bool inPlace = platform::IsSameFile(file, path);
-    auto failure = WriteSyncCommit(file, write);
-    if (failure) {
-        file.cancelWriting();
-        if (inPlace) {
-            file.commit(); // only closes the handle: writing was cancelled
-            if (auto lost = WriteBack(path, former))
-                *failure +=
-                    QStringLiteral("; its former content could not be written back: ") + *lost;
-        }
+    QFile temporary;
+    QString temporaryName;
+    if (const auto failure = CreateTemporaryFile(path, temporary, temporaryName)) {
+        if (failure->cause == FileFailure::Cause::Denied && exists)
+            return RewriteInPlace(target, write);
+        return Kept(failure->reason);
     }
-    return failure;
+    return WriteAndRename(temporary, temporaryName, target, write);
 }
 
 } // namespace mtbe

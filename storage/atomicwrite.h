@@ -1,23 +1,32 @@
 #pragma once
-// Replaces a file whole or not at all, and durably: QSaveFile writes a temporary file beside
-// it and renames it over the old one only once its bytes are on the disk. Used for
-// previous.txt and for every file the delivery history exports.
+// Replaces a file whole or not at all, and durably: the new content goes to a temporary file
+// beside it, is synced, and only then takes the file's name. Used for previous.txt and for
+// every file the delivery history exports. Names are used as given, never made absolute, so a
+// bare name works in a folder whose name is no valid text.
 
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-class QFileDevice;
+class QIODevice;
 
 namespace mtbe {
 
-// Writes the new content into the open file and gives the reason when it fails.
-using FileWriter = std::function<std::optional<QString>(QFileDevice& file)>;
+// Writes the new content into the device and gives the reason when it fails.
+using FileWriter = std::function<std::optional<QString>(QIODevice& file)>;
 
-// The reason when the file was not replaced. In a folder where no temporary file can be
-// created but the file itself is writable, the file is rewritten in place instead; if that
-// fails, its former bytes are written back.
-std::optional<QString> WriteFileAtomically(const QString& path, const FileWriter& write);
+struct WriteFailure {
+    QString reason;
+    // False when a rewrite in place could not be undone: the file may hold part of the new
+    // content.
+    bool formerContentKept = true;
+};
+
+// The failure when the file was not replaced. A FIFO, a device, a folder, or a link leading
+// out of its folder is refused untouched. In a folder that takes no new file, an existing
+// file that may be written is rewritten in place instead: the new bytes over the old, then
+// cut to length, never emptied first; if that fails, its former bytes are written back.
+std::optional<WriteFailure> WriteFileAtomically(const QString& path, const FileWriter& write);
 
 } // namespace mtbe

@@ -5,7 +5,15 @@
 namespace mtbe {
 
 DataFolder DataFolder::current() {
-    return {QDir::currentPath(), SystemClock};
+    return {QString(), SystemClock};
+}
+
+QString DataFolder::file(const QString& name) const {
+    return path.isEmpty() ? name : QDir(path).filePath(name);
+}
+
+QString DataFolder::shownFile(const QString& name) const {
+    return QDir::current().absoluteFilePath(file(name));
 }
 
 } // namespace mtbe

@@ -1,5 +1,5 @@
 #pragma once
-// Where the data files live and what time it is: the shipped program uses the current
+// Where the data files live and what time it is: the shipped program uses the working
 // directory and the local clock; tests pin both.
 
 #include "storage/clock.h"
@@ -9,10 +9,18 @@
 namespace mtbe {
 
 struct DataFolder {
+    // Empty for the working directory, whose files are opened by their bare names: a folder
+    // renamed while the program runs, or one whose name is no valid text (a Latin-1
+    // "Estación"), still works, because its path is never turned into text and back.
     QString path;
     Clock clock;
 
     static DataFolder current();
+
+    // The name to open a file of the folder by.
+    QString file(const QString& name) const;
+    // The same as an absolute path, for messages only.
+    QString shownFile(const QString& name) const;
 };
 
 } // namespace mtbe

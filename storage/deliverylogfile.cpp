@@ -2,83 +2,118 @@
 
 #include "storage/deliverylog.h"
 
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 
 namespace mtbe {
 
 namespace {
 
-fileops::Failure SeekTo(QFile& file, qint64 offset) {
-    if (!file.seek(offset))
-        return file.errorString();
-    return std::nullopt;
+// Another save holds the lock for the few milliseconds of its write and syncs.
+constexpr int LockWaitMs = 5000;
+constexpr int LockRetryMs = 50;
+
+// The bytes from `start` on that the records give, gaps of 0xFF included, placed one after
+// the other by the append rule from a file of `length` bytes.
+QByteArray Placed(const QByteArray& records, qint64 length, qint64 start) {
+    QByteArray image;
+    for (qsizetype at = 0; at < records.size(); at += LogRecordSize) {
+        const qint64 offset = AppendOffset(length);
+        const qint64 position = offset - start;
+        // 0xFF gap bytes make the damaged slot read as NaNs, never as a record of zeros.
+        if (image.size() < position)
+            image.append(position - image.size(), char(0xFF));
+        image.resize(std::max<qsizetype>(image.size(), position + LogRecordSize));
+        image.replace(position, LogRecordSize, records.mid(at, LogRecordSize));
+        length = std::max(length, offset + LogRecordSize);
+    }
+    return image;
+}
+
+fileops::Failure Lock(QFile& file) {
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        switch (platform::TryLockExclusive(file)) {
+        case platform::LockResult::Locked:
+        case platform::LockResult::Unsupported: // a file system without locks: as before locks
+            return std::nullopt;
+        case platform::LockResult::HeldElsewhere:
+            break;
+        }
+        if (waited.elapsed() >= LockWaitMs)
+            return QStringLiteral("another program is saving to it; try again in a moment");
+        QThread::msleep(LockRetryMs);
+    }
 }
 
 } // namespace
 
-DeliveryLogFile::DeliveryLogFile(QString path) : path_(std::move(path)) {}
+DeliveryLogFile::DeliveryLogFile(QString name) : name_(std::move(name)) {}
+
+DeliveryLogFile::~DeliveryLogFile() = default;
 
 fileops::Failure DeliveryLogFile::begin() {
-    const QFileInfo info(path_);
-    existed_ = info.exists() || info.isSymLink();
-    length_ = existed_ ? info.size() : 0;
-    coveredTail_.clear();
-    touched_ = false;
+    created_ = platform::KindOf(name_) == FileKind::Missing;
+    if (auto failure = fileops::OpenForWriting(file_, name_, platform::Access::WriteOrCreate))
+        return failure->reason;
+    if (auto failure = Lock(file_))
+        return failure;
+    length_ = file_.size();
     const qint64 firstOffset = AppendOffset(length_);
     if (firstOffset >= length_)
         return std::nullopt;
-    QFile file(path_);
-    if (auto failure = fileops::Open(file, QIODevice::ReadOnly))
-        return failure;
-    if (auto failure = SeekTo(file, firstOffset))
-        return failure;
-    coveredTail_ = file.read(length_ - firstOffset);
-    if (coveredTail_.size() != length_ - firstOffset)
-        return file.errorString();
+    QFile reader;
+    tailUnreadable_ = std::nullopt;
+    if (auto failure = platform::OpenRegularFile(reader, name_, platform::Access::Read)) {
+        tailUnreadable_ = failure->reason;
+    } else if (!reader.seek(firstOffset) ||
+               (coveredTail_ = reader.read(length_ - firstOffset)).size() !=
+                   length_ - firstOffset) {
+        tailUnreadable_ = reader.errorString();
+        coveredTail_.clear();
+    }
     return std::nullopt;
 }
 
-fileops::Failure DeliveryLogFile::append(const QByteArray& record) {
-    QFile file(path_);
-    const bool creates = !file.exists();
-    if (auto failure = fileops::Open(file, QIODevice::ReadWrite | QIODevice::Unbuffered))
+fileops::Failure DeliveryLogFile::append(const QByteArray& records) {
+    const qint64 start = std::min(AppendOffset(length_), length_);
+    const QByteArray bytes = Placed(records, length_, start);
+    end_ = start + bytes.size();
+    if (auto failure = fileops::WriteAt(file_, start, bytes))
         return failure;
-    touched_ = true;
-    const qint64 length = file.size();
-    const qint64 offset = AppendOffset(length);
-    // 0xFF gap bytes make the damaged slot read as NaNs, never as a record of zeros.
-    const QByteArray bytes =
-        offset > length ? QByteArray(offset - length, char(0xFF)) + record : record;
-    if (auto failure = SeekTo(file, std::min(offset, length)))
+    if (auto failure = fileops::SyncData(file_))
         return failure;
-    if (auto failure = fileops::Write(file, bytes))
-        return failure;
-    if (auto failure = fileops::SyncData(file))
-        return failure;
-    file.close();
-    if (creates)
-        return fileops::SyncFolder(QFileInfo(path_).absolutePath());
+    if (created_)
+        return fileops::SyncFolder(QFileInfo(name_).path());
     return std::nullopt;
 }
 
 fileops::Failure DeliveryLogFile::restore() {
-    if (!touched_)
+    if (end_ < 0)
         return std::nullopt;
-    if (!existed_)
-        return QFileInfo::exists(path_) ? fileops::Remove(path_) : std::nullopt;
-    if (auto failure = fileops::Resize(path_, length_))
+    if (file_.size() > std::max(length_, end_))
+        return QStringLiteral("another program added records after this save's, which are kept "
+                              "there with them");
+    if (created_) {
+        file_.close();
+        return fileops::Remove(name_);
+    }
+    if (auto failure = fileops::Resize(file_, length_))
         return failure;
-    QFile file(path_);
-    if (auto failure = fileops::Open(file, QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return failure;
+    if (tailUnreadable_) {
+        return QStringLiteral("the partial record at its end could not be put back, for it "
+                              "could not be read beforehand (%1)")
+            .arg(*tailUnreadable_);
+    }
     if (!coveredTail_.isEmpty()) {
-        if (auto failure = SeekTo(file, length_ - coveredTail_.size()))
-            return failure;
-        if (auto failure = fileops::Write(file, coveredTail_))
+        if (auto failure = fileops::WriteAt(file_, length_ - coveredTail_.size(), coveredTail_))
             return failure;
     }
-    return fileops::SyncData(file);
+    return fileops::SyncData(file_);
 }
 
 } // namespace mtbe

@@ -1,10 +1,9 @@
 #include "storage/private/fileops.h"
 
 #include "storage/private/faultpoint.h"
-#include "storage/private/platform.h"
 
+#include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 
 namespace mtbe::fileops {
 
@@ -16,27 +15,52 @@ Failure Injected() {
     return std::nullopt;
 }
 
+Failure ReasonOf(const std::optional<FileFailure>& failure) {
+    if (failure)
+        return failure->reason;
+    return std::nullopt;
+}
+
 } // namespace
 
-Failure Open(QFileDevice& file, QIODevice::OpenMode mode) {
+std::optional<FileFailure> RefusedForWriting(const QString& name) {
+    const FileKind kind = platform::KindOf(name);
+    if (kind != FileKind::Regular && kind != FileKind::Missing)
+        return NotRegular(kind);
+    if (const std::optional<QString> end = platform::LinkOutsideFolder(name))
+        return LeadsOutOfFolder(*end);
+    return std::nullopt;
+}
+
+std::optional<FileFailure> OpenForWriting(QFile& file, const QString& name,
+                                          platform::Access access) {
     if (auto fault = Injected())
-        return fault;
-    if (!file.open(mode))
-        return file.errorString();
-    return std::nullopt;
+        return FileFailure{FileFailure::Cause::Other, *fault};
+    if (const std::optional<QString> end = platform::LinkOutsideFolder(name))
+        return LeadsOutOfFolder(*end);
+    return platform::OpenRegularFile(file, name, access);
 }
 
-Failure ReadWhole(const QString& path, QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    bytes = file.readAll();
+std::optional<FileFailure> ReadAtMost(const QString& name, qint64 limit, QByteArray& bytes) {
+    QFile file;
+    if (auto failure = platform::OpenRegularFile(file, name, platform::Access::Read))
+        return failure;
+    const FileFailure tooLarge{FileFailure::Cause::TooLarge,
+                               QStringLiteral("it is larger than %L1 bytes").arg(limit)};
+    if (file.size() > limit)
+        return tooLarge;
+    // One byte more than the bound shows a file that grew since it was measured.
+    bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
-        return file.errorString();
+        return FileFailure{FileFailure::Cause::Other, file.errorString()};
+    if (bytes.size() > limit) {
+        bytes.clear();
+        return tooLarge;
+    }
     return std::nullopt;
 }
 
-Failure Write(QFileDevice& file, const QByteArray& bytes) {
+Failure Write(QIODevice& file, const QByteArray& bytes) {
     if (auto fault = Injected())
         return fault;
     // A short write gives no reason; writing the rest makes the system say why.
@@ -51,27 +75,36 @@ Failure Write(QFileDevice& file, const QByteArray& bytes) {
     return std::nullopt;
 }
 
+Failure WriteAt(QFileDevice& file, qint64 offset, const QByteArray& bytes) {
+    if (!file.seek(offset))
+        return file.errorString();
+    return Write(file, bytes);
+}
+
 Failure SyncData(QFileDevice& file) {
     if (auto fault = Injected())
         return fault;
     return platform::SyncData(file);
 }
 
-Failure Commit(QSaveFile& file) {
+Failure Resize(QFileDevice& file, qint64 length) {
     if (auto fault = Injected())
         return fault;
-    if (!file.commit())
+    if (!file.resize(length))
         return file.errorString();
     return std::nullopt;
 }
 
-Failure Resize(const QString& path, qint64 length) {
+Failure Rename(const QString& from, const QString& to) {
     if (auto fault = Injected())
         return fault;
-    QFile file(path);
-    if (!file.resize(length))
-        return file.errorString();
-    return std::nullopt;
+    return ReasonOf(platform::Rename(from, to));
+}
+
+std::optional<FileFailure> RenameNoReplace(const QString& from, const QString& to) {
+    if (auto fault = Injected())
+        return FileFailure{FileFailure::Cause::Other, *fault};
+    return platform::RenameNoReplace(from, to);
 }
 
 Failure Remove(const QString& path) {

@@ -1,14 +1,87 @@
 #include "storage/private/platform.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace mtbe::platform {
+
+namespace {
+
+constexpr int MaxLinksFollowed = 40; // as the kernel's own limit
+
+QByteArray Native(const QString& name) {
+    return QFile::encodeName(name);
+}
+
+FileKind KindOfMode(mode_t mode) {
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Directory;
+    if (S_ISFIFO(mode))
+        return FileKind::Fifo;
+    if (S_ISCHR(mode))
+        return FileKind::CharacterDevice;
+    if (S_ISBLK(mode))
+        return FileKind::BlockDevice;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Other;
+}
+
+FileFailure FromErrno(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return {FileFailure::Cause::Missing, qt_error_string(error)};
+    case EEXIST:
+        return {FileFailure::Cause::Exists, qt_error_string(error)};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return {FileFailure::Cause::Denied, qt_error_string(error)};
+    default:
+        return {FileFailure::Cause::Other, qt_error_string(error)};
+    }
+}
+
+int OpenFlags(Access access) {
+    switch (access) {
+    case Access::Read:
+        return O_RDONLY;
+    case Access::Write:
+        return O_WRONLY;
+    case Access::WriteOrCreate:
+        return O_WRONLY | O_CREAT;
+    case Access::CreateNew:
+        return O_WRONLY | O_CREAT | O_EXCL;
+    }
+    return O_RDONLY;
+}
+
+// The folder part of a path in bytes: "." for a bare name.
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+bool SameFolder(const QByteArray& a, const struct stat& b) {
+    struct stat folder {};
+    return ::stat(a.constData(), &folder) == 0 && folder.st_dev == b.st_dev &&
+           folder.st_ino == b.st_ino;
+}
+
+} // namespace
 
 std::optional<QString> SyncData(QFileDevice& file) {
     if (::fdatasync(file.handle()) != 0)
@@ -17,7 +90,7 @@ std::optional<QString> SyncData(QFileDevice& file) {
 }
 
 std::optional<QString> SyncFolder(const QString& path) {
-    const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    const int folder = ::open(Native(path).constData(), O_RDONLY | O_DIRECTORY);
     if (folder < 0)
         return qt_error_string(errno);
     const bool synced = ::fsync(folder) == 0;
@@ -28,12 +101,98 @@ std::optional<QString> SyncFolder(const QString& path) {
     return std::nullopt;
 }
 
-bool IsSameFile(const QFileDevice& file, const QString& path) {
+std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name, Access access) {
+    // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
+    const int descriptor = ::open(Native(name).constData(),
+                                  OpenFlags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        const int error = errno;
+        // ENXIO: a FIFO opened for writing that no one reads.
+        if (error == ENXIO || error == EISDIR || error == EWOULDBLOCK) {
+            const FileKind kind = KindOf(name);
+            if (kind != FileKind::Regular && kind != FileKind::Missing)
+                return NotRegular(kind);
+        }
+        return FromErrno(error);
+    }
     struct stat opened {};
-    struct stat named {};
-    return ::fstat(file.handle(), &opened) == 0 &&
-           ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    if (::fstat(descriptor, &opened) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        return FromErrno(error);
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        ::close(descriptor);
+        return NotRegular(KindOfMode(opened.st_mode));
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    const QIODevice::OpenMode mode =
+        (access == Access::Read ? QIODevice::ReadOnly : QIODevice::WriteOnly) |
+        QIODevice::Unbuffered;
+    if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return FileFailure{FileFailure::Cause::Other, file.errorString()};
+    }
+    return std::nullopt;
+}
+
+FileKind KindOf(const QString& name) {
+    struct stat status {};
+    if (::stat(Native(name).constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Other;
+    return KindOfMode(status.st_mode);
+}
+
+std::optional<QString> LinkOutsideFolder(const QString& name) {
+    QByteArray path = Native(name);
+    struct stat folder {};
+    if (::stat(FolderOf(path).constData(), &folder) != 0)
+        return std::nullopt;
+    for (int followed = 0; followed < MaxLinksFollowed; ++followed) {
+        struct stat status {};
+        if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return std::nullopt;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
+        if (length < 0)
+            return std::nullopt;
+        target.truncate(length);
+        // A relative target counts from the folder of the link itself.
+        if (!target.startsWith('/'))
+            target = FolderOf(path) + '/' + target;
+        if (!SameFolder(FolderOf(target), folder))
+            return QFile::decodeName(target);
+        path = target;
+    }
+    return QFile::decodeName(path);
+}
+
+std::optional<FileFailure> Rename(const QString& from, const QString& to) {
+    if (::rename(Native(from).constData(), Native(to).constData()) != 0)
+        return FromErrno(errno);
+    return std::nullopt;
+}
+
+std::optional<FileFailure> RenameNoReplace(const QString& from, const QString& to) {
+    const QByteArray source = Native(from);
+    const QByteArray target = Native(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return std::nullopt;
+    if (errno != EINVAL && errno != ENOSYS)
+        return FromErrno(errno);
+    // A file system without the flag: the name is checked first, which leaves a window that
+    // the folder lock keeps this program's own saves out of.
+    struct stat status {};
+    if (::lstat(target.constData(), &status) == 0)
+        return FromErrno(EEXIST);
+    return Rename(from, to);
+}
+
+LockResult TryLockExclusive(QFileDevice& file) {
+    if (::flock(file.handle(), LOCK_EX | LOCK_NB) == 0)
+        return LockResult::Locked;
+    return errno == EWOULDBLOCK ? LockResult::HeldElsewhere : LockResult::Unsupported;
 }
 
 void KillThisProcess() {

@@ -1,8 +1,10 @@
 #include "storage/private/platform.h"
 
 #include <QDir>
-#include <QFileDevice>
+#include <QFile>
+#include <QFileInfo>
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -15,8 +17,57 @@ HANDLE SystemHandle(const QFileDevice& file) {
     return reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
 }
 
-bool Identify(HANDLE handle, BY_HANDLE_FILE_INFORMATION& identity) {
-    return handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &identity);
+const wchar_t* Wide(const QString& native) {
+    return reinterpret_cast<const wchar_t*>(native.utf16());
+}
+
+FileFailure FromLastError() {
+    const DWORD error = ::GetLastError();
+    const QString reason = qt_error_string(static_cast<int>(error));
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return {FileFailure::Cause::Missing, reason};
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return {FileFailure::Cause::Exists, reason};
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION:
+        return {FileFailure::Cause::Denied, reason};
+    default:
+        return {FileFailure::Cause::Other, reason};
+    }
+}
+
+DWORD Disposition(Access access) {
+    switch (access) {
+    case Access::Read:
+    case Access::Write:
+        return OPEN_EXISTING;
+    case Access::WriteOrCreate:
+        return OPEN_ALWAYS;
+    case Access::CreateNew:
+        return CREATE_NEW;
+    }
+    return OPEN_EXISTING;
+}
+
+FileKind KindOfHandle(HANDLE handle) {
+    switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+        return FileKind::Regular;
+    case FILE_TYPE_CHAR:
+        return FileKind::CharacterDevice;
+    case FILE_TYPE_PIPE:
+        return FileKind::Fifo;
+    default:
+        return FileKind::Other;
+    }
+}
+
+QString CanonicalFolder(const QString& path) {
+    return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
 }
 
 } // namespace
@@ -31,22 +82,83 @@ std::optional<QString> SyncFolder(const QString&) {
     return std::nullopt;
 }
 
-bool IsSameFile(const QFileDevice& file, const QString& path) {
-    BY_HANDLE_FILE_INFORMATION opened{};
-    if (!Identify(SystemHandle(file), opened))
-        return false;
-    // Opened for no access at all, only to be identified, sharing everything with the writer.
-    const HANDLE named =
-        ::CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), 0,
+std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name, Access access) {
+    const QString native = QDir::toNativeSeparators(name);
+    if (KindOf(name) == FileKind::Directory)
+        return NotRegular(FileKind::Directory);
+    const bool reading = access == Access::Read;
+    // Shared like a POSIX file: the history may read log.dat while a save writes it.
+    const HANDLE handle =
+        ::CreateFileW(Wide(native), reading ? GENERIC_READ : GENERIC_WRITE,
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    BY_HANDLE_FILE_INFORMATION target{};
-    const bool identified = Identify(named, target);
-    if (named != INVALID_HANDLE_VALUE)
-        ::CloseHandle(named);
-    return identified && opened.dwVolumeSerialNumber == target.dwVolumeSerialNumber &&
-           opened.nFileIndexHigh == target.nFileIndexHigh &&
-           opened.nFileIndexLow == target.nFileIndexLow;
+                      Disposition(access), FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return FromLastError();
+    const FileKind kind = KindOfHandle(handle);
+    if (kind != FileKind::Regular) {
+        ::CloseHandle(handle);
+        return NotRegular(kind);
+    }
+    const int descriptor =
+        ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), reading ? _O_RDONLY : _O_WRONLY);
+    if (descriptor < 0) {
+        ::CloseHandle(handle);
+        return FileFailure{FileFailure::Cause::Other,
+                           QStringLiteral("no descriptor for the open file")};
+    }
+    const QIODevice::OpenMode mode =
+        (reading ? QIODevice::ReadOnly : QIODevice::WriteOnly) | QIODevice::Unbuffered;
+    if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+        ::_close(descriptor);
+        return FileFailure{FileFailure::Cause::Other, file.errorString()};
+    }
+    return std::nullopt;
+}
+
+FileKind KindOf(const QString& name) {
+    const DWORD attributes = ::GetFileAttributesW(Wide(QDir::toNativeSeparators(name)));
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return FileKind::Missing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory : FileKind::Regular;
+}
+
+std::optional<QString> LinkOutsideFolder(const QString& name) {
+    const QFileInfo link(name);
+    if (!link.isSymLink())
+        return std::nullopt;
+    // canonicalFilePath() follows the whole chain; a dangling link has none.
+    const QString end = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
+    if (CanonicalFolder(end).compare(CanonicalFolder(name), Qt::CaseInsensitive) != 0)
+        return QDir::toNativeSeparators(end);
+    return std::nullopt;
+}
+
+std::optional<FileFailure> Rename(const QString& from, const QString& to) {
+    if (!::MoveFileExW(Wide(QDir::toNativeSeparators(from)), Wide(QDir::toNativeSeparators(to)),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return FromLastError();
+    return std::nullopt;
+}
+
+std::optional<FileFailure> RenameNoReplace(const QString& from, const QString& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+    if (!::MoveFileExW(Wide(QDir::toNativeSeparators(from)), Wide(QDir::toNativeSeparators(to)),
+                       MOVEFILE_WRITE_THROUGH))
+        return FromLastError();
+    return std::nullopt;
+}
+
+LockResult TryLockExclusive(QFileDevice& file) {
+    // Windows locks are mandatory for the bytes they cover: one byte far past any record keeps
+    // the program's writers apart without keeping a reader out of the records.
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFE;
+    at.OffsetHigh = 0x7FFFFFFF;
+    if (::LockFileEx(SystemHandle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                     0, &at))
+        return LockResult::Locked;
+    return ::GetLastError() == ERROR_LOCK_VIOLATION ? LockResult::HeldElsewhere
+                                                    : LockResult::Unsupported;
 }
 
 void KillThisProcess() {

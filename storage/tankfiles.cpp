@@ -4,10 +4,10 @@
 #include "storage/atomicwrite.h"
 #include "storage/deliverylog.h"
 #include "storage/private/carryover.h"
+#include "storage/private/damagedcopy.h"
 #include "storage/private/deliverylogfile.h"
+#include "storage/private/temporaryfile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -18,11 +18,15 @@ namespace mtbe {
 namespace {
 
 const QString CarryOverName = QStringLiteral("previous.txt");
-const QString DamagedCopyName = QStringLiteral("previous.txt.damaged");
 const QString LogFileName = QStringLiteral("log.dat");
 
 FileWriter Writing(const QByteArray& bytes) {
-    return [bytes](QFileDevice& file) { return fileops::Write(file, bytes); };
+    return [bytes](QIODevice& file) { return fileops::Write(file, bytes); };
+}
+
+bool Exists(const QString& name) {
+    const QFileInfo info(name);
+    return info.exists() || info.isSymLink();
 }
 
 // What a four-line file of empty names, "0.00" and 0 would give.
@@ -57,19 +61,25 @@ void Fill(tankset& tanks, LoadOutcome& outcome, int tank, const CarryOverTank& r
     }
 }
 
+logrecord RecordOf(const tankset& tanks, int tank, double savedat) {
+    return {savedat,
+            LogName(tanks.tankname[tank]),
+            tanks.refills[tank],
+            tanks.gallonsdelivered[tank],
+            tanks.gallonsremaining[tank],
+            tanks.beforepct[tank],
+            tanks.afterpct[tank],
+            tanks.deliveredpct[tank]};
+}
+
 } // namespace
 
 TankFiles::TankFiles(DataFolder folder) : folder_(std::move(folder)) {}
 
-QString TankFiles::filePath(const QString& name) const {
-    return QDir(folder_.path).filePath(name);
-}
-
 LoadOutcome TankFiles::load(tankset& tanks) {
     LoadOutcome outcome;
-    const QString path = filePath(CarryOverName);
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
+    const QString name = folder_.file(CarryOverName);
+    if (!Exists(name)) {
         // The first run: a blank start, nothing to tell.
         for (int tank = 0; tank < TankCount; ++tank)
             StartBlank(tanks, outcome, tank);
@@ -77,10 +87,11 @@ LoadOutcome TankFiles::load(tankset& tanks) {
     }
 
     QByteArray bytes;
-    const fileops::Failure unreadable = fileops::ReadWhole(path, bytes);
+    const std::optional<FileFailure> unreadable =
+        fileops::ReadAtMost(name, CarryOverReadBound, bytes);
     QStringList problems;
     if (unreadable)
-        problems << *unreadable;
+        problems << unreadable->reason;
     const std::array<CarryOverLine, TankCount> lines =
         unreadable ? std::array<CarryOverLine, TankCount>{} : ReadCarryOver(bytes);
     for (int tank = 0; tank < TankCount; ++tank) {
@@ -102,66 +113,106 @@ LoadOutcome TankFiles::load(tankset& tanks) {
     }
     if (!outcome.blankTanks.empty()) {
         outcome.damaged = true;
-        outcome.file = path;
+        outcome.file = folder_.shownFile(CarryOverName);
         outcome.reason = problems.join(QStringLiteral("; "));
-        keepDamagedCopy_ = true;
+        // A FIFO, a device or a link out of the folder is never replaced, so nothing is kept.
+        if (!fileops::RefusedForWriting(name)) {
+            // What cannot be read whole is kept by renaming it, which reads nothing.
+            keeping_ = unreadable ? Keeping::Rename : Keeping::Copy;
+            copyFailure_ = unreadable ? unreadable->reason : QString();
+            outcome.keptAs = QFileInfo(FreeKeptName(name)).fileName();
+        }
     }
     return outcome;
 }
 
 std::optional<SaveFailure> TankFiles::save(const tankset& tanks) {
-    if (keepDamagedCopy_) {
-        if (auto failure = keepDamagedCopy())
-            return failure;
+    const QString carryOver = folder_.file(CarryOverName);
+    // Checked before anything is written, so a refused save changes nothing.
+    if (auto refused = fileops::RefusedForWriting(carryOver))
+        return failure(CarryOverName, refused->reason);
+    if (keeping_ == Keeping::Copy) {
+        if (auto reason = keepDamagedCopy()) {
+            copyFailure_ = *reason;
+            keeping_ = Keeping::Rename;
+        }
     }
 
-    const QString logPath = filePath(LogFileName);
-    DeliveryLogFile log(logPath);
+    DeliveryLogFile log(folder_.file(LogFileName));
     if (auto reason = log.begin())
-        return SaveFailure{logPath, *reason};
-    for (int tank = 0; tank < TankCount; ++tank) {
-        const logrecord record{SaveDateFromLocal(folder_.clock()),
-                               LogName(tanks.tankname[tank]),
-                               tanks.refills[tank],
-                               tanks.gallonsdelivered[tank],
-                               tanks.gallonsremaining[tank],
-                               tanks.beforepct[tank],
-                               tanks.afterpct[tank],
-                               tanks.deliveredpct[tank]};
-        if (auto reason = log.append(EncodeLogRecord(record)))
-            return undo(log, SaveFailure{logPath, *reason});
-    }
+        return failure(LogFileName, *reason);
+    QByteArray records;
+    for (int tank = 0; tank < TankCount; ++tank)
+        records += EncodeLogRecord(RecordOf(tanks, tank, SaveDateFromLocal(folder_.clock())));
+    if (auto reason = log.append(records))
+        return undo(log, failure(LogFileName, *reason));
 
-    const QString carryOverPath = filePath(CarryOverName);
-    if (auto reason = WriteFileAtomically(carryOverPath, Writing(CarryOverBytes(tanks))))
-        return undo(log, SaveFailure{carryOverPath, *reason});
+    if (auto failed = replaceCarryOver(tanks, log))
+        return failed;
     // Both files hold the new data now; a folder that cannot be synced only leaves the
     // rename's durability to the file system, and undoing the save is no longer possible.
-    fileops::SyncFolder(folder_.path);
-    keepDamagedCopy_ = false;
+    fileops::SyncFolder(folder_.file(QStringLiteral(".")));
+    RemoveLeftoverTemporaryFiles(carryOver);
+    keeping_ = Keeping::Nothing;
     return std::nullopt;
 }
 
-std::optional<SaveFailure> TankFiles::keepDamagedCopy() {
-    const QString carryOverPath = filePath(CarryOverName);
-    if (!QFileInfo::exists(carryOverPath))
-        return std::nullopt;
-    QByteArray bytes;
-    if (auto reason = fileops::ReadWhole(carryOverPath, bytes)) {
-        return SaveFailure{carryOverPath,
-                           QStringLiteral("it cannot be kept as %1 before it is replaced: %2")
-                               .arg(DamagedCopyName, *reason)};
+void TankFiles::replaceWithoutKeeping() {
+    keeping_ = Keeping::Nothing;
+}
+
+std::optional<SaveFailure> TankFiles::replaceCarryOver(const tankset& tanks, DeliveryLogFile& log) {
+    const QString carryOver = folder_.file(CarryOverName);
+    QString kept;
+    if (keeping_ == Keeping::Rename && Exists(carryOver)) {
+        if (auto renamed = KeepByRename(carryOver, kept)) {
+            SaveFailure failed = failure(
+                CarryOverName, QStringLiteral("it can be neither copied (%1) nor renamed %2 (%3), "
+                                              "so it cannot be kept before it is replaced")
+                                   .arg(copyFailure_, QFileInfo(FreeKeptName(carryOver)).fileName(),
+                                        renamed->reason));
+            failed.keptCopyImpossible = true;
+            return undo(log, failed);
+        }
     }
-    const QString copyPath = filePath(DamagedCopyName);
-    if (auto failure = WriteFileAtomically(copyPath, Writing(bytes)))
-        return SaveFailure{copyPath, *failure};
+    const std::optional<WriteFailure> written =
+        WriteFileAtomically(carryOver, Writing(CarryOverBytes(tanks)));
+    if (!written)
+        return std::nullopt;
+    SaveFailure failed = failure(CarryOverName, written->reason);
+    failed.carryOverIntact = written->formerContentKept;
+    if (!kept.isEmpty()) {
+        if (auto back = fileops::RenameNoReplace(kept, carryOver)) {
+            failed.reason += QStringLiteral("; it stays kept as %1, for it could not be renamed "
+                                            "back: %2")
+                                 .arg(QFileInfo(kept).fileName(), back->reason);
+            failed.carryOverIntact = false;
+        }
+    }
+    return undo(log, failed);
+}
+
+std::optional<QString> TankFiles::keepDamagedCopy() {
+    const QString carryOver = folder_.file(CarryOverName);
+    QByteArray bytes;
+    if (auto unreadable = fileops::ReadAtMost(carryOver, CarryOverReadBound, bytes))
+        return unreadable->reason;
+    QString kept;
+    if (auto failed = KeepCopy(carryOver, bytes, kept))
+        return failed->reason;
+    keeping_ = Keeping::Nothing; // kept once: a save tried again does not copy it again
     return std::nullopt;
+}
+
+SaveFailure TankFiles::failure(const QString& name, const QString& reason) const {
+    return SaveFailure{folder_.shownFile(name), reason};
 }
 
 SaveFailure TankFiles::undo(DeliveryLogFile& log, SaveFailure failure) {
     if (auto reason = log.restore()) {
         failure.reason +=
             QStringLiteral("; %1 could not be put back as it was: %2").arg(LogFileName, *reason);
+        failure.logIntact = false;
     }
     return failure;
 }

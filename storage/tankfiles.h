@@ -16,6 +16,9 @@ namespace mtbe {
 
 class DeliveryLogFile;
 
+// Larger is not a carry-over file: it is not read (nor copied), only kept by renaming it.
+inline constexpr qint64 CarryOverReadBound = 8 * 1024 * 1024;
+
 struct LoadOutcome {
     std::array<QString, TankCount> names; // for Text0(0..3)
     std::array<QString, TankCount> line5; // for Text4(0..3)
@@ -25,11 +28,22 @@ struct LoadOutcome {
     QString file;                // full path of previous.txt
     QString reason;              // the system's reason, or what is wrong with the content
     std::vector<int> blankTanks; // 0-based indexes of tanks that start blank
+    // The name the damaged file will be kept under at "Exit Program" (previous.txt.damaged,
+    // previous.txt.damaged.2, ...); empty when it is no file the program replaces at all (a
+    // FIFO, a device, a link out of the folder), so nothing can be saved until it is moved.
+    QString keptAs;
 };
 
 struct SaveFailure {
     QString file;   // full path of the file that failed
     QString reason; // the system's reason (QFile::errorString() or strerror)
+    // The damaged previous.txt can be neither copied nor renamed: saving anyway replaces it
+    // and loses it, which only the operator may decide (replaceWithoutKeeping()).
+    bool keptCopyImpossible = false;
+    // False when putting a file back after the failure failed too: previous.txt may hold
+    // part of the new content, or log.dat some of this save's records.
+    bool carryOverIntact = true;
+    bool logIntact = true;
 };
 
 class TankFiles {
@@ -40,16 +54,24 @@ class TankFiles {
     // All or nothing: on failure previous.txt keeps its former content and log.dat its
     // former length, so the save can be tried again.
     std::optional<SaveFailure> save(const tankset& tanks);
+    // After a failure that said keptCopyImpossible, the operator chose to save anyway: the
+    // next save replaces the damaged previous.txt without keeping it.
+    void replaceWithoutKeeping();
 
   private:
-    QString filePath(const QString& name) const;
-    // Before a carry-over file that loaded damaged is replaced, its bytes are kept beside it.
-    std::optional<SaveFailure> keepDamagedCopy();
+    enum class Keeping { Nothing, Copy, Rename };
+
+    // Before a carry-over file that loaded damaged is replaced, its bytes are kept beside it
+    // by a copy; the failure tells why, and a rename is tried at replacement instead.
+    std::optional<QString> keepDamagedCopy();
+    std::optional<SaveFailure> replaceCarryOver(const tankset& tanks, DeliveryLogFile& log);
+    SaveFailure failure(const QString& name, const QString& reason) const;
     // Puts log.dat back as the save found it and says so when that fails too.
     static SaveFailure undo(DeliveryLogFile& log, SaveFailure failure);
 
     DataFolder folder_;
-    bool keepDamagedCopy_ = false;
+    Keeping keeping_ = Keeping::Nothing;
+    QString copyFailure_; // why the copy could not be made, for the rename's failure
 };
 
 } // namespace mtbe

@@ -1,35 +1,46 @@
 #pragma once
-// Appends records to log.dat for one save and can put the file back as the save found it,
-// so a failed save that is tried again adds exactly four records.
+// log.dat during one save: opened for writing only, locked against another save of it,
+// the four records put in place with one write, and the file put back as the save found it
+// when the save fails, so a save that is tried again adds exactly four records.
 
 #include "storage/private/fileops.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace mtbe {
 
 class DeliveryLogFile {
   public:
-    explicit DeliveryLogFile(QString path);
+    explicit DeliveryLogFile(QString name);
+    // Closes the file and with it the lock.
+    ~DeliveryLogFile();
+    DeliveryLogFile(const DeliveryLogFile&) = delete;
+    DeliveryLogFile& operator=(const DeliveryLogFile&) = delete;
 
-    // Notes the file's length and the bytes of a partial last record that the first new
-    // record will cover.
+    // Opens the file (created when missing), takes its lock, measures its length, and reads
+    // the bytes of a partial last record that the first new record will cover. A tail that
+    // cannot be read does not stop the save; only restore() would need it.
     fileops::Failure begin();
 
-    // Opens, writes at the append position (after a gap of 0xFF bytes when the file ends
-    // in more than half a record), syncs and closes: once per record.
-    fileops::Failure append(const QByteArray& record);
+    // Whole records, each at the append position the length before it gives (after a gap of
+    // 0xFF bytes when the file ends in more than half a record), in one write followed by one
+    // sync: a crash leaves none or all of them.
+    fileops::Failure append(const QByteArray& records);
 
-    // Back to the length and bytes begin() found, or no file when there was none.
+    // Back to the length and bytes begin() found, or no file when there was none; never
+    // below records that another program added after this save's.
     fileops::Failure restore();
 
   private:
-    QString path_;
-    bool existed_ = false;
-    qint64 length_ = 0;
+    QString name_;
+    QFile file_;
+    bool created_ = false;
+    qint64 length_ = 0; // at begin()
+    qint64 end_ = -1;   // where this save's bytes end, once append() has written
     QByteArray coveredTail_;
-    bool touched_ = false; // opened for writing during this save
+    fileops::Failure tailUnreadable_;
 };
 
 } // namespace mtbe

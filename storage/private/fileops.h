@@ -1,30 +1,43 @@
 #pragma once
-// The file operations of a save, each checked and, all but ReadWhole, passing the fault
-// seam first. A result without a value is success; otherwise it holds the system's reason.
+// The file operations of a save, each checked and, all but ReadAtMost, passing the fault
+// seam first. A result without a value is success; otherwise it holds the reason.
 
-#include <QIODevice>
+#include "storage/private/filefailure.h"
+#include "storage/private/platform.h"
+
 #include <QString>
 
 #include <optional>
 
+class QByteArray;
+class QFile;
 class QFileDevice;
-class QSaveFile;
+class QIODevice;
 
 namespace mtbe::fileops {
 
 using Failure = std::optional<QString>;
 
-Failure Open(QFileDevice& file, QIODevice::OpenMode mode);
-// The whole file into `bytes`. Reading never passes the seam: what a save can break is
-// what it writes.
-Failure ReadWhole(const QString& path, QByteArray& bytes);
-// Fails unless every byte is taken. Files are opened Unbuffered, so the bytes reach the
+// Why a file may not be written or replaced: it is no regular file (a missing one may be
+// created), or it is a link that leads out of its folder.
+std::optional<FileFailure> RefusedForWriting(const QString& name);
+// Opens a file the save writes. Refused when it is no regular file, and when it is a link
+// that leads out of its folder: nothing is ever written outside the data folder.
+std::optional<FileFailure> OpenForWriting(QFile& file, const QString& name,
+                                          platform::Access access);
+// At most `limit` bytes of a regular file into `bytes`; a larger file is TooLarge and is not
+// read. Reading never passes the seam: what a save can break is what it writes.
+std::optional<FileFailure> ReadAtMost(const QString& name, qint64 limit, QByteArray& bytes);
+// Fails unless every byte is taken. Files are opened unbuffered, so the bytes reach the
 // system here, nothing is left for a later flush, and a full disk shows at this step.
-Failure Write(QFileDevice& file, const QByteArray& bytes);
+Failure Write(QIODevice& file, const QByteArray& bytes);
+// The same at a byte offset of the open file.
+Failure WriteAt(QFileDevice& file, qint64 offset, const QByteArray& bytes);
 // Data of the open file to the disk, so it survives a power cut.
 Failure SyncData(QFileDevice& file);
-Failure Commit(QSaveFile& file);
-Failure Resize(const QString& path, qint64 length);
+Failure Resize(QFileDevice& file, qint64 length);
+Failure Rename(const QString& from, const QString& to);
+std::optional<FileFailure> RenameNoReplace(const QString& from, const QString& to);
 Failure Remove(const QString& path);
 // The folder's entries to the disk, so a rename or a new file survives a power cut (passes
 // the fault seam on Windows too, where there is nothing else to do).

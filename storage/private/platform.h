@@ -5,10 +5,13 @@
 // scripts/windows builds the Windows one. A result without a value is success; otherwise it
 // holds the system's reason.
 
+#include "storage/private/filefailure.h"
+
 #include <QString>
 
 #include <optional>
 
+class QFile;
 class QFileDevice;
 
 namespace mtbe::platform {
@@ -19,8 +22,39 @@ std::optional<QString> SyncData(QFileDevice& file);
 // The folder's entries to the disk, so a rename or a new file survives a power cut. Windows
 // has no such call for a folder: there it does nothing and succeeds.
 std::optional<QString> SyncFolder(const QString& path);
-// Whether the open file is the file that `path` names (the same file on the same volume).
-bool IsSameFile(const QFileDevice& file, const QString& path);
+
+// How OpenRegularFile opens a file. None of them empties it: a rewrite in place writes over
+// the old bytes and then cuts the file to the new length.
+enum class Access {
+    Read,          // the file must exist
+    Write,         // the file must exist
+    WriteOrCreate, // created empty when missing
+    CreateNew,     // created; fails with Cause::Exists when anything has the name
+};
+
+// Opens `name` into `file`, unbuffered, only when it is a regular file (links followed), and
+// never waits: a FIFO, a device, a folder or a socket is refused as NotRegular without being
+// read or written. Opened from a descriptor, `file` keeps no file name.
+std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name, Access access);
+
+// What `name` leads to, links followed; Missing also for a dangling link.
+FileKind KindOf(const QString& name);
+
+// Where a symbolic link named `name`, or a chain of them, ends, when a link of it leads out
+// of the folder that holds `name`; no value for a link that stays there and for a name that
+// is no link.
+std::optional<QString> LinkOutsideFolder(const QString& name);
+
+// `from` takes the name `to`, replacing whatever had it.
+std::optional<FileFailure> Rename(const QString& from, const QString& to);
+// The same, but fails with Cause::Exists when anything, a dangling link included, has `to`.
+std::optional<FileFailure> RenameNoReplace(const QString& from, const QString& to);
+
+enum class LockResult { Locked, HeldElsewhere, Unsupported };
+// An exclusive lock on the open file among the programs that ask for it, held until the file
+// is closed: flock on POSIX, LockFileEx on one byte far past any data on Windows, so readers
+// are never kept out. Unsupported: the file system has no locks.
+LockResult TryLockExclusive(QFileDevice& file);
 // Ends this process at once, as a crash or a power cut would, with nothing flushed or
 // cleaned up: SIGKILL on POSIX, TerminateProcess on Windows. For the tests' fault hook.
 [[noreturn]] void KillThisProcess();

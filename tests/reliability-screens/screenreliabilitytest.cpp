@@ -69,6 +69,7 @@ class ScreenReliabilityTest : public QObject {
     void handEditedCarryOverSurvivesTwoRuns();
     void armedFaultIsToldAndLosesNothing_data();
     void armedFaultIsToldAndLosesNothing();
+    void damagedFileThatCannotBeKeptIsReplacedOnlyWhenAgreed();
 
   private:
     QString file(const QString& name) const { return dir_->filePath(name); }
@@ -507,6 +508,52 @@ void ScreenReliabilityTest::armedFaultIsToldAndLosesNothing() {
     QVERIFY2(told > 0, "no fault reached the operator");
     qInfo("%s: told at %d file operations, went on past %d", QTest::currentDataTag(), told,
           ignored);
+}
+
+// A damaged previous.txt that can be neither copied nor renamed (here: beyond the read bound,
+// so it is to be renamed, and the rename fails): the save stops and asks; only "Save Without
+// Keeping It" replaces the file, and the log records of the run are saved with it.
+void ScreenReliabilityTest::damagedFileThatCannotBeKeptIsReplacedOnlyWhenAgreed() {
+    screens_.reset();
+    const QByteArray huge(CarryOverReadBound + 1, 'x');
+    QVERIFY(WriteFile(file("previous.txt"), huge));
+    const QByteArray formerLog = FileBytes(file("log.dat"));
+    {
+        MessageAnswerer loadAnswer(QStringLiteral("OK"));
+        calc_ = startIn(dir_->path(), screens_);
+        QTRY_COMPARE(loadAnswer.texts.size(), 1);
+        QVERIFY2(loadAnswer.texts.front().contains("under the name previous.txt.damaged"),
+                 qPrintable(loadAnswer.texts.front()));
+    }
+
+    const QString cannotKeep = QStringLiteral("so it cannot be kept before it is replaced");
+    int renameStep = 0;
+    for (int point = 1; point <= 50 && !renameStep; ++point) {
+        faults::Arm(point, EACCES);
+        MessageAnswerer answerer(QStringLiteral("Stay in the Program"));
+        QTest::mouseClick(calc_->Command2, Qt::LeftButton);
+        faults::Disarm();
+        QCOMPARE(endCalls_, 0);
+        QCOMPARE(answerer.texts.size(), 1);
+        if (answerer.texts.front().contains(cannotKeep)) {
+            renameStep = point;
+            QVERIFY2(answerer.texts.front().contains("Save Without Keeping It:"),
+                     qPrintable(answerer.texts.front()));
+        }
+        QCOMPARE(FileBytes(file("previous.txt")), huge);
+        QCOMPARE(FileBytes(file("log.dat")), formerLog);
+    }
+    QVERIFY2(renameStep > 0, "no fault made the kept copy impossible");
+
+    faults::Arm(renameStep, EACCES);
+    MessageAnswerer answerer(QStringLiteral("Save Without Keeping It"));
+    QTest::mouseClick(calc_->Command2, Qt::LeftButton);
+    faults::Disarm();
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(endCalls_, 1);
+    QCOMPARE(FileBytes(file("previous.txt")).count("\r\n"), 4);
+    QVERIFY(!QFile::exists(file("previous.txt.damaged")));
+    QCOMPARE(FileBytes(file("log.dat")).size(), formerLog.size() + 4 * 52);
 }
 
 QTEST_MAIN(ScreenReliabilityTest)

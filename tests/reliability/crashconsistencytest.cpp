@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -207,12 +208,15 @@ class SaveFolder {
     QString path() const { return dir_.path(); }
     QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
     std::optional<QByteArray> bytes(const char* name) const { return ReadFile(path(name)); }
-    // A file other than the three of the program, such as the temporary file of the
-    // carry-over's replacement, left behind by a kill.
+    // A file other than the program's own, such as the temporary file of the carry-over's
+    // replacement, left behind by a kill. A kept copy of a damaged carry-over is the
+    // program's: a save killed after keeping one keeps another, under the next name, when
+    // it is tried again.
     bool holdsStrayFile() const {
-        const QStringList known{"previous.txt", "log.dat", "previous.txt.damaged"};
+        static const QRegularExpression known(
+            QStringLiteral("^(previous\\.txt|log\\.dat|previous\\.txt\\.damaged(\\.[0-9]+)?)$"));
         for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
-            if (!known.contains(name))
+            if (!known.match(name).hasMatch())
                 return true;
         return false;
     }
@@ -242,10 +246,9 @@ void CheckAfterKill(const Scenario& scenario, const SaveFolder& folder, const QB
     const QByteArray completeLog = scenario.completeLog();
     QVERIFY2(log.startsWith(scenario.formerWholeRecords()),
              (where + ": a former log record changed").constData());
-    QVERIFY2(
-        log == scenario.logBefore() ||
-            (completeLog.startsWith(log) && log.size() >= scenario.formerWholeRecords().size()),
-        (where + ": log.dat holds more than the four new records, or other bytes").constData());
+    // The four records of a save are written together: none of them or all.
+    QVERIFY2(log == scenario.logBefore() || log == completeLog,
+             (where + ": log.dat holds part of the four new records, or other bytes").constData());
     if (previous == scenario.newPrevious)
         QVERIFY2(log == completeLog, (where + ": previous.txt is newer than the log").constData());
 }
@@ -262,6 +265,8 @@ void CheckAfterRetry(const Scenario& scenario, const SaveFolder& folder, const Q
     if (scenario.keepsDamagedCopy)
         QVERIFY2(folder.bytes("previous.txt.damaged") == scenario.formerPrevious,
                  (where + ", the damaged carry-over is not kept beside").constData());
+    QVERIFY2(!folder.holdsStrayFile(),
+             (where + ", the next save left the temporary file of the killed one").constData());
 }
 
 // Kills the save at every point, checks what each kill left, saves again in every folder and

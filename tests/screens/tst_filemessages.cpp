@@ -10,7 +10,11 @@ class FileMessagesTest : public QObject {
   private slots:
     void loadProblemNamesFileReasonAndTanks_data();
     void loadProblemNamesFileReasonAndTanks();
+    void loadProblemSaysWhatExitDoesWithTheFile_data();
+    void loadProblemSaysWhatExitDoesWithTheFile();
     void saveFailureNamesFileReasonAndLoss();
+    void saveFailureTellsWhatEachChoiceLeaves_data();
+    void saveFailureTellsWhatEachChoiceLeaves();
 };
 
 void FileMessagesTest::loadProblemNamesFileReasonAndTanks_data() {
@@ -37,12 +41,75 @@ void FileMessagesTest::loadProblemNamesFileReasonAndTanks() {
     QVERIFY2(text.contains(tanks), qPrintable(text));
 }
 
+void FileMessagesTest::loadProblemSaysWhatExitDoesWithTheFile_data() {
+    QTest::addColumn<QString>("keptAs");
+    QTest::addColumn<QString>("told");
+
+    // clang-format off
+    QTest::newRow("the first kept copy")   << "previous.txt.damaged"   << "At \"Exit Program\" the file is kept as it is now under the name previous.txt.damaged before the tanks are saved.";
+    QTest::newRow("an earlier copy there") << "previous.txt.damaged.2" << "At \"Exit Program\" the file is kept as it is now under the name previous.txt.damaged.2 before the tanks are saved.";
+    QTest::newRow("never replaced")        << ""                       << "The calculator never writes to such a file: move it out of the folder before \"Exit Program\", or the tanks cannot be saved.";
+    // clang-format on
+}
+
+void FileMessagesTest::loadProblemSaysWhatExitDoesWithTheFile() {
+    QFETCH(QString, keptAs);
+    QFETCH(QString, told);
+    LoadOutcome outcome;
+    outcome.damaged = true;
+    outcome.file = QStringLiteral("/srv/station/previous.txt");
+    outcome.reason = QStringLiteral("it is a FIFO (named pipe), not a regular file");
+    outcome.blankTanks = {0, 1, 2, 3};
+    outcome.keptAs = keptAs;
+    const QString text = LoadProblemText(outcome);
+    QVERIFY2(text.endsWith(told), qPrintable(text));
+}
+
 void FileMessagesTest::saveFailureNamesFileReasonAndLoss() {
     const QString text =
         SaveFailureText({QStringLiteral("/srv/station/log.dat"), QStringLiteral("No space left")});
     for (const char* part : {"File: /srv/station/log.dat\n", "Reason: No space left\n", "Try Again",
                              "Stay in the Program", "Exit Without Saving", "are lost"})
         QVERIFY2(text.contains(QLatin1String(part)), part);
+}
+
+// What Try Again, Stay and Exit Without Saving leave must be true also when the failure
+// could not be undone.
+void FileMessagesTest::saveFailureTellsWhatEachChoiceLeaves_data() {
+    QTest::addColumn<bool>("keptCopyImpossible");
+    QTest::addColumn<bool>("carryOverIntact");
+    QTest::addColumn<bool>("logIntact");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QStringList>("notTold");
+
+    const QString nothingSaved = "nothing is saved yet";
+    const QString formerTanks = "the next start shows the tanks as the last complete exit saved them";
+    const QString noRecords = "the delivery log gets no records for this run";
+    const QString saveAnyway = "Save Without Keeping It: save the tanks and the delivery log now; the damaged previous.txt is replaced and what it held is lost.";
+    // clang-format off
+    QTest::newRow("undone")                      << false << true  << true  << QStringList{nothingSaved, formerTanks, noRecords}                                                                        << QStringList{saveAnyway, "twice"};
+    QTest::newRow("damaged file cannot be kept") << true  << true  << true  << QStringList{saveAnyway, nothingSaved, formerTanks, noRecords}                                                            << QStringList{"twice"};
+    QTest::newRow("previous.txt not put back")   << false << false << true  << QStringList{"the save is not complete", "previous.txt could not be put back as it was, so the next start may find it damaged", noRecords} << QStringList{nothingSaved, formerTanks};
+    QTest::newRow("log.dat not put back")        << false << true  << false << QStringList{"some records of this run twice", "the save is not complete", formerTanks, "the delivery log keeps the records of this run that could not be taken out again"} << QStringList{nothingSaved, noRecords};
+    // clang-format on
+}
+
+void FileMessagesTest::saveFailureTellsWhatEachChoiceLeaves() {
+    QFETCH(bool, keptCopyImpossible);
+    QFETCH(bool, carryOverIntact);
+    QFETCH(bool, logIntact);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, notTold);
+
+    SaveFailure failure{QStringLiteral("/srv/station/previous.txt"), QStringLiteral("I/O error")};
+    failure.keptCopyImpossible = keptCopyImpossible;
+    failure.carryOverIntact = carryOverIntact;
+    failure.logIntact = logIntact;
+    const QString text = SaveFailureText(failure);
+    for (const QString& part : told)
+        QVERIFY2(text.contains(part), qPrintable(part + "\n in \n" + text));
+    for (const QString& part : notTold)
+        QVERIFY2(!text.contains(part), qPrintable(part + "\n in \n" + text));
 }
 
 QTEST_MAIN(FileMessagesTest)

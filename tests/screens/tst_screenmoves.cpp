@@ -3,6 +3,7 @@
 #include "screens/helpform.h"
 #include "screens/screenmoves.h"
 #include "screens/splash.h"
+#include "tests/support/files.h"
 #include "tests/support/messageanswerer.h"
 #include "tests/support/screentest.h"
 
@@ -29,6 +30,7 @@ class ScreenMovesTest : public QObject {
     void cleanup() { screens_.reset(); }
 
     void startShowsOnlyTheStartScreen();
+    void secondCalculatorOnTheFolderEndsTouchingNothing();
     void goLoadsTheCalculationScreen();
     void helpThenContinueLoadsItToo();
     void helpAndBackKeepsEverythingAndLoadsOnce();
@@ -79,6 +81,31 @@ void ScreenMovesTest::startShowsOnlyTheStartScreen() {
     QVERIFY(screens_->startScreen()->windowState() & Qt::WindowMaximized);
     QCOMPARE(screens_->calculationScreen(), nullptr);
     QCOMPARE(screens_->helpScreen(), nullptr);
+}
+
+// The desktop launcher starts every calculator in the same folder: a second one would
+// overwrite the first one's previous.txt at its exit.
+void ScreenMovesTest::secondCalculatorOnTheFolderEndsTouchingNothing() {
+    startIn(dir_.path());
+    click(screens_->startScreen()->Command2);
+    const QByteArray previous = FileBytes(file(QStringLiteral("previous.txt")));
+
+    ScreenMoves second(FolderAt(dir_.path()), [this] { ++endCalls_; });
+    MessageAnswerer answerer(QStringLiteral("OK"));
+    QVERIFY(!second.start());
+    QCOMPARE(answerer.texts.size(), 1);
+    const QString text = answerer.texts.front();
+    QVERIFY2(text.startsWith(QStringLiteral("The MTBE calculator is already running in this "
+                                            "folder (process %1 on host ")
+                                 .arg(QCoreApplication::applicationPid())),
+             qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(file(QStringLiteral("mtbe-calculator.lock")))),
+             qPrintable(text));
+    QVERIFY(!second.startScreen()->isVisible());
+    QCOMPARE(second.calculationScreen(), nullptr);
+    QCOMPARE(FileBytes(file(QStringLiteral("previous.txt"))), previous);
+    QVERIFY(!QFile::exists(file(QStringLiteral("log.dat"))));
+    QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->calculationScreen()});
 }
 
 void ScreenMovesTest::goLoadsTheCalculationScreen() {

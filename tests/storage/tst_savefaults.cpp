@@ -69,18 +69,24 @@ class SaveFaultsTest : public QObject {
         QTest::addColumn<Start>("start");
         QTest::addColumn<int>("error");
         QTest::addColumn<QStringList>("failingFiles"); // in the order the save meets them
+        // The first steps copy a damaged carry-over file; when one fails, the save goes on
+        // and keeps the file by renaming it instead.
+        QTest::addColumn<int>("copySteps");
 
+        const QByteArray damaged("\"A\",\"1.00\"\r\n");
         const struct {
             const char* name;
             Start start;
             QStringList files;
+            int copySteps;
         } scenarios[] = {
             // clang-format off
-            {"first run",                     {},                                              {"log.dat", "previous.txt"}},
-            {"after earlier saves",           {HealthyFile, Pattern(208)},                     {"log.dat", "previous.txt"}},
-            {"partial record covered",        {HealthyFile, Pattern(60)},                      {"log.dat", "previous.txt"}},
-            {"gap before the first record",   {HealthyFile, Pattern(100)},                     {"log.dat", "previous.txt"}},
-            {"damaged carry-over kept first", {QByteArray("\"A\",\"1.00\"\r\n"), Pattern(78)}, {"previous.txt.damaged", "log.dat", "previous.txt"}},
+            {"first run",                                {},                                            {"log.dat", "previous.txt"}, 0},
+            {"after earlier saves",                      {HealthyFile, Pattern(208)},                   {"log.dat", "previous.txt"}, 0},
+            {"partial record covered",                   {HealthyFile, Pattern(60)},                    {"log.dat", "previous.txt"}, 0},
+            {"gap before the first record",              {HealthyFile, Pattern(100)},                   {"log.dat", "previous.txt"}, 0},
+            {"damaged carry-over kept first",            {damaged, Pattern(78)},                        {"log.dat", "previous.txt"}, 4},
+            {"carry-over beyond the read bound renamed", {Pattern(CarryOverReadBound + 1), Pattern(78)}, {"log.dat", "previous.txt"}, 0},
             // clang-format on
         };
         const struct {
@@ -90,7 +96,7 @@ class SaveFaultsTest : public QObject {
         for (const auto& scenario : scenarios) {
             for (const auto& error : errors) {
                 QTest::addRow("%s, %s", scenario.name, error.name)
-                    << scenario.start << error.error << scenario.files;
+                    << scenario.start << error.error << scenario.files << scenario.copySteps;
             }
         }
     }
@@ -99,6 +105,7 @@ class SaveFaultsTest : public QObject {
         QFETCH(Start, start);
         QFETCH(int, error);
         QFETCH(QStringList, failingFiles);
+        QFETCH(int, copySteps);
 
         // A clean save first, counting its operations and giving the files it leaves.
         ScratchFolder clean;
@@ -131,6 +138,13 @@ class SaveFaultsTest : public QObject {
                 // The last step syncs the folder after the rename: the save is complete.
                 QVERIFY2(!failure, row);
                 QCOMPARE(Snapshot::Of(folder).carryOver, saved.carryOver);
+                continue;
+            }
+            if (operation <= copySteps) {
+                QVERIFY2(!failure, qPrintable(row + ": " + failure.value_or(SaveFailure{}).reason));
+                QCOMPARE(Snapshot::Of(folder).carryOver, saved.carryOver);
+                QCOMPARE(folder.read("previous.txt.damaged"), before.carryOver);
+                QCOMPARE(folder.read("log.dat")->size(), saved.log->size());
                 continue;
             }
             QVERIFY2(failure, row);
@@ -204,14 +218,14 @@ class SaveFaultsTest : public QObject {
     void killModeEndsTheProcessMidSave() {
         ScratchFolder folder;
         Prepare(folder, {HealthyFile, Pattern(208)});
-        // Step 4 opens log.dat for the second record: the first is already on disk.
+        // Step 4 creates previous.txt's temporary file: the four records are already on disk.
         const ProgramRun probe =
             RunProgram(MTBE_SAVE_PROBE, {folder.path()}, WithVariable("MTBE_FAULT_AT", "4:kill"));
         QVERIFY(probe.finished);
         QCOMPARE(probe.status, QProcess::CrashExit);
         QCOMPARE(probe.output, "loaded\n");
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
-        QCOMPARE(folder.read("log.dat")->size(), 208 + LogRecordSize);
+        QCOMPARE(folder.read("log.dat")->size(), 208 + 4 * LogRecordSize);
     }
 
     void malformedEnvironmentIsRefused() {

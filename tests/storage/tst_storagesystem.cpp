@@ -43,6 +43,46 @@ bool IsRoot() {
     return ::geteuid() == 0;
 }
 
+
+// Enters a folder named in bytes for the test and goes back to where it was, however the
+// test ends.
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const QByteArray& folder) {
+        char before[PATH_MAX];
+        entered_ = ::getcwd(before, sizeof before) && ::chdir(folder.constData()) == 0;
+        before_ = before;
+    }
+    ~WorkingDirectory() {
+        if (entered_ && ::chdir(before_.constData()) != 0)
+            qFatal("cannot go back to %s", before_.constData());
+    }
+    bool entered() const { return entered_; }
+
+  private:
+    QByteArray before_;
+    bool entered_ = false;
+};
+
+void WriteBytesAt(const QByteArray& path, const QByteArray& bytes) {
+    const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(file >= 0);
+    QCOMPARE(::write(file, bytes.constData(), bytes.size()), ssize_t(bytes.size()));
+    ::close(file);
+}
+
+QByteArray ReadBytesAt(const QByteArray& path) {
+    QByteArray bytes;
+    const int file = ::open(path.constData(), O_RDONLY);
+    if (file < 0)
+        return bytes;
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(file, chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, got);
+    ::close(file);
+    return bytes;
+}
+
 } // namespace
 
 class StorageSystemTest : public QObject {
@@ -122,14 +162,19 @@ class StorageSystemTest : public QObject {
         QTest::addColumn<int>("carryOverMode"); // -1: no previous.txt
         QTest::addColumn<int>("logMode");       // -1: no log.dat
         QTest::addColumn<bool>("replaced");     // previous.txt holds the new bytes afterwards
+        QTest::addColumn<bool>("kept");         // previous.txt.damaged holds the former bytes
         // A pattern: FOLDER stands for the data folder, N for a count of file operations.
         QTest::addColumn<QString>("output");
 
         // clang-format off
-        QTest::newRow("folder not writable, files writable: written in place") << 0555 << 0666 << 0666 << true  << "loaded\nsaved\tN\n";
-        QTest::newRow("folder not writable, no log yet")                       << 0555 << 0666 << -1   << false << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n";
-        QTest::newRow("log not writable")                                      << 0777 << 0666 << 0644 << false << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n";
-        QTest::newRow("carry-over not readable is kept, never replaced")       << 0777 << 0600 << 0666 << false << "damaged\tFOLDER/previous.txt\tPermission denied\nfailed\tFOLDER/previous.txt\tit cannot be kept as previous.txt.damaged before it is replaced: Permission denied\n";
+        QTest::newRow("folder not writable, files writable: written in place")     << 0555 << 0666 << 0666 << true  << false << "loaded\nsaved\tN\n";
+        QTest::newRow("folder not writable, no log yet")                           << 0555 << 0666 << -1   << false << false << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n";
+        QTest::newRow("log not writable")                                          << 0777 << 0666 << 0644 << false << false << "loaded\nfailed\tFOLDER/log.dat\tPermission denied\n";
+        // Opened for writing only: reading it is needed only to undo a covered partial record.
+        QTest::newRow("log writable but not readable")                             << 0777 << 0666 << 0222 << true  << false << "loaded\nsaved\tN\n";
+        // A rename needs no read permission: the save goes on and loses nothing.
+        QTest::newRow("carry-over not readable is kept by renaming it")            << 0777 << 0600 << 0666 << true  << true  << "damaged\tFOLDER/previous.txt\tPermission denied\nsaved\tN\n";
+        QTest::newRow("carry-over not readable, folder takes no new name: told")   << 0555 << 0600 << 0666 << false << false << "damaged\tFOLDER/previous.txt\tPermission denied\nfailed\tFOLDER/previous.txt\tit can be neither copied (Permission denied) nor renamed previous.txt.damaged (Permission denied), so it cannot be kept before it is replaced\n";
         // clang-format on
     }
 
@@ -138,6 +183,7 @@ class StorageSystemTest : public QObject {
         QFETCH(int, carryOverMode);
         QFETCH(int, logMode);
         QFETCH(bool, replaced);
+        QFETCH(bool, kept);
         QFETCH(QString, output);
 
         ScratchFolder place;
@@ -162,6 +208,8 @@ class StorageSystemTest : public QObject {
             QCOMPARE(carryOver, carryOverMode < 0 ? std::nullopt : std::optional(HealthyFile));
             QCOMPARE(QFileInfo(log).size(), logMode < 0 ? 0 : 208);
         }
+        QCOMPARE(ReadFile(QDir(data).filePath("previous.txt.damaged")),
+                 kept ? std::optional(HealthyFile) : std::nullopt);
     }
 
     // In place there is no temporary file to throw away: a failed rewrite must put the
@@ -194,7 +242,9 @@ class StorageSystemTest : public QObject {
         if (!IsRoot())
             QSKIP("setting up files for another user needs root");
         const QString probe = PrepareProbe(place);
-        // The first step that fails on previous.txt opens it; the next one writes it.
+        // The first step that fails on previous.txt creates its temporary file, which the folder
+        // refuses unarmed, so the file is rewritten in place: the next step puts the new
+        // content together in memory, the one after opens the file, the next writes it.
         int openStep = 1;
         for (;; ++openStep) {
             QVERIFY2(openStep < 100, "no step of the save opens previous.txt");
@@ -207,7 +257,7 @@ class StorageSystemTest : public QObject {
         }
         // The write fails and so does opening the file again to write the former bytes back.
         const QString data = PrepareData(place, 0555, 0666, 0666, 1000);
-        const Run run = RunInPlace(probe, data, QString::number(openStep + 1) + ":EIO:2");
+        const Run run = RunInPlace(probe, data, QString::number(openStep + 3) + ":EIO:2");
         QCOMPARE(
             run.output,
             "loaded\nfailed\t" + QDir(data).filePath("previous.txt") + '\t' + qt_error_string(EIO) +
@@ -222,10 +272,11 @@ class StorageSystemTest : public QObject {
         QTest::addColumn<bool>("firstRun");
         QTest::addColumn<QStringList>("steps");
 
+        // The four records are written together and synced once.
         const QString log = "log synced", folder = "folder synced";
         // clang-format off
-        QTest::newRow("first run")      << true  << QStringList{log,   folder, log, log, log, "carry-over synced", "carry-over in place", folder};
-        QTest::newRow("existing files") << false << QStringList{log, log, log, log, "carry-over synced", "carry-over in place", folder};
+        QTest::newRow("first run")      << true  << QStringList{log, folder, "carry-over synced", "carry-over in place", folder};
+        QTest::newRow("existing files") << false << QStringList{log, "carry-over synced", "carry-over in place", folder};
         // clang-format on
     }
 
@@ -282,13 +333,14 @@ class StorageSystemTest : public QObject {
         QTest::addColumn<int>("error");
 
         // clang-format off
-        QTest::newRow("first record's write")    << "write:error=ENOSPC:when=1"  << "log.dat" << "log.dat"      << ENOSPC;
-        QTest::newRow("last record's write")     << "write:error=ENOSPC:when=4"  << "log.dat" << "log.dat"      << ENOSPC;
-        QTest::newRow("first record's sync")     << "fdatasync:error=EIO:when=1" << "log.dat" << "log.dat"      << EIO;
-        QTest::newRow("last record's sync")      << "fdatasync:error=EIO:when=4" << "log.dat" << "log.dat"      << EIO;
-        // Qt's own sync inside commit() ignores errors; only ours sees this one.
-        QTest::newRow("carry-over sync")         << "fdatasync:error=EIO:when=5" << ""        << "previous.txt" << EIO;
-        QTest::newRow("carry-over put in place") << "linkat,rename:error=EIO"    << ""        << "previous.txt" << EIO;
+        // The four records go to log.dat in one write, followed by one sync.
+        QTest::newRow("records' write, disk full")   << "write:error=ENOSPC:when=1"     << "log.dat" << "log.dat"      << ENOSPC;
+        QTest::newRow("records' write, I/O error")   << "write:error=EIO:when=1"        << "log.dat" << "log.dat"      << EIO;
+        QTest::newRow("records' sync, I/O error")    << "fdatasync:error=EIO:when=1"    << "log.dat" << "log.dat"      << EIO;
+        QTest::newRow("records' sync, disk full")    << "fdatasync:error=ENOSPC:when=1" << "log.dat" << "log.dat"      << ENOSPC;
+        // The sync of the carry-over's temporary file, after the log's.
+        QTest::newRow("carry-over sync")             << "fdatasync:error=EIO:when=2"    << ""        << "previous.txt" << EIO;
+        QTest::newRow("carry-over put in place")     << "linkat,rename:error=EIO"       << ""        << "previous.txt" << EIO;
         // clang-format on
     }
 
@@ -315,6 +367,74 @@ class StorageSystemTest : public QObject {
                  "loaded\nfailed\t" + folder.file(file) + '\t' + qt_error_string(error) + '\n');
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
         QCOMPARE(folder.read("log.dat"), Pattern(208));
+    }
+
+    // The shipped program opens its files by their bare names in the working directory,
+    // which may be named in bytes that are no text, or be renamed while the program runs.
+    void workingDirectoryByBareNames_data() {
+        QTest::addColumn<QByteArray>("folderName");
+        QTest::addColumn<QByteArray>("renamedTo"); // empty: not renamed
+
+        // clang-format off
+        QTest::newRow("plain name")                          << QByteArray("station")        << QByteArray();
+        QTest::newRow("Latin-1 name, not valid UTF-8")       << QByteArray("Estaci\xF3n")    << QByteArray();
+        QTest::newRow("renamed between the load and the save") << QByteArray("station")      << QByteArray("station-old");
+        // clang-format on
+    }
+
+    void workingDirectoryByBareNames() {
+        QFETCH(QByteArray, folderName);
+        QFETCH(QByteArray, renamedTo);
+
+        ScratchFolder place;
+        const QByteArray base = QFile::encodeName(place.path()) + '/';
+        const QByteArray folder = base + folderName;
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        WriteBytesAt(folder + "/previous.txt", HealthyFile);
+        WriteBytesAt(folder + "/log.dat", Pattern(208));
+
+        WorkingDirectory inside(folder);
+        QVERIFY(inside.entered());
+        DataFolder current = DataFolder::current();
+        current.clock = [] { return ScratchFolder::ClockStart; };
+        TankFiles files(current);
+        tankset tanks;
+        const LoadOutcome outcome = files.load(tanks);
+        QVERIFY2(!outcome.damaged, qPrintable(outcome.reason));
+        QCOMPARE(QString::fromStdString(tanks.tankname[3]), "D");
+        const QByteArray end = renamedTo.isEmpty() ? folder : base + renamedTo;
+        if (!renamedTo.isEmpty())
+            QCOMPARE(::rename(folder.constData(), end.constData()), 0);
+        tanks.refills.fill(7);
+        const std::optional<SaveFailure> failure = files.save(tanks);
+        QVERIFY2(!failure, qPrintable(failure.value_or(SaveFailure{}).reason));
+        QCOMPARE(ReadBytesAt(end + "/previous.txt"), CarryOverBytes(tanks));
+        QCOMPARE(ReadBytesAt(end + "/log.dat").size(), 208 + 4 * LogRecordSize);
+    }
+
+    // A log the user may write but not read: the save goes on, and only when it fails and
+    // must put back the partial record its first record covered does that matter, and says so.
+    void unreadableLogTailToldWhenTheSaveIsUndone() {
+        ScratchFolder place;
+        if (!IsRoot())
+            QSKIP("setting up files for another user needs root");
+        const QString probe = PrepareProbe(place);
+        // The fourth step creates previous.txt's temporary file, after the log's three.
+        const QString data = PrepareData(place, 0777, 0666, 0222);
+        QFile log(QDir(data).filePath("log.dat"));
+        QVERIFY(log.open(QIODevice::WriteOnly) && log.write(Pattern(60)) == 60);
+        log.close();
+        const Run run = RunInPlace(probe, data, "4:EIO");
+        if (!RanAsNobody(run))
+            QSKIP(qPrintable("cannot run as an unprivileged user here: " + run.errors));
+        QCOMPARE(run.output, "loaded\nfailed\t" + QDir(data).filePath("previous.txt") + '\t' +
+                                 qt_error_string(EIO) +
+                                 "; log.dat could not be put back as it was: the partial record "
+                                 "at its end could not be put back, for it could not be read "
+                                 "beforehand (" +
+                                 qt_error_string(EACCES) + ")\n");
+        QCOMPARE(ReadFile(QDir(data).filePath("previous.txt")), HealthyFile);
+        QCOMPARE(QFileInfo(log).size(), 60);
     }
 
   private:

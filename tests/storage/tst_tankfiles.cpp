@@ -227,6 +227,98 @@ class TankFilesTest : public QObject {
         QCOMPARE(folder.read("previous.txt"), CarryOverBytes(tanks));
     }
 
+    // A kept copy is never overwritten: each damaged load keeps its own, under the next name,
+    // and its message names the copy it will make.
+    void keptCopiesTakeTheNextFreeName_data() {
+        QTest::addColumn<QStringList>("earlier"); // kept copies already in the folder
+        QTest::addColumn<QString>("keptAs");
+
+        // clang-format off
+        QTest::newRow("none yet")                  << QStringList{}                                                  << "previous.txt.damaged";
+        QTest::newRow("one earlier")               << QStringList{"previous.txt.damaged"}                            << "previous.txt.damaged.2";
+        QTest::newRow("two earlier")               << QStringList{"previous.txt.damaged", "previous.txt.damaged.2"}  << "previous.txt.damaged.3";
+        QTest::newRow("a gap in the numbers")      << QStringList{"previous.txt.damaged", "previous.txt.damaged.3"}  << "previous.txt.damaged.2";
+        // clang-format on
+    }
+
+    void keptCopiesTakeTheNextFreeName() {
+        QFETCH(QStringList, earlier);
+        QFETCH(QString, keptAs);
+
+        ScratchFolder folder;
+        for (const QString& name : earlier)
+            folder.write(name, "kept by an earlier run: " + name.toUtf8());
+        const QByteArray damaged("\"A\",\"1.00\"\r\n");
+        folder.write("previous.txt", damaged);
+        tankset tanks;
+        TankFiles files(folder.dataFolder());
+        const LoadOutcome outcome = files.load(tanks);
+        QVERIFY(outcome.damaged);
+        QCOMPARE(outcome.keptAs, keptAs);
+
+        QCOMPARE(files.save(tanks), std::nullopt);
+        QCOMPARE(folder.read(keptAs), damaged);
+        for (const QString& name : earlier)
+            QCOMPARE(folder.read(name), "kept by an earlier run: " + name.toUtf8());
+        // Saved once, kept once: a second save in the same run keeps nothing more.
+        QCOMPARE(files.save(tanks), std::nullopt);
+        QCOMPARE(QDir(folder.path()).entryList({"previous.txt.damaged*"}).size(),
+                 earlier.size() + 1);
+    }
+
+    // Larger than any carry-over file: not read into memory, not copied, kept by renaming it.
+    void carryOverBeyondTheReadBoundKeptByRename() {
+        ScratchFolder folder;
+        const QByteArray huge = Pattern(CarryOverReadBound + 1);
+        folder.write("previous.txt", huge);
+        tankset tanks;
+        TankFiles files(folder.dataFolder());
+        const LoadOutcome outcome = files.load(tanks);
+        QVERIFY(outcome.damaged);
+        QCOMPARE(outcome.reason, "it is larger than 8,388,608 bytes");
+        QCOMPARE(outcome.blankTanks, (std::vector<int>{0, 1, 2, 3}));
+        QCOMPARE(outcome.keptAs, "previous.txt.damaged");
+
+        QCOMPARE(files.save(tanks), std::nullopt);
+        QCOMPARE(folder.read("previous.txt.damaged"), huge);
+        QCOMPARE(folder.read("previous.txt"), CarryOverBytes(tanks));
+        QCOMPARE(folder.read("log.dat")->size(), 4 * LogRecordSize);
+    }
+
+    // What a crash between writing previous.txt's temporary file and renaming it leaves: the
+    // next successful save removes it, and nothing else.
+    void leftoverTemporaryFilesRemovedAfterASave_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+
+        // clang-format off
+        QTest::newRow("six letters: a leftover")      << "previous.txt.AiSAOJ"  << true;
+        QTest::newRow("all lower case: a leftover")   << "previous.txt.abcdef"  << true;
+        QTest::newRow("a digit among them: kept")     << "previous.txt.Ai5AOJ"  << false;
+        QTest::newRow("seven letters: kept")          << "previous.txt.backups" << false;
+        QTest::newRow("five letters: kept")           << "previous.txt.saved"   << false;
+        QTest::newRow("another file's pattern: kept") << "log.dat.AiSAOJ"       << false;
+        // clang-format on
+    }
+
+    void leftoverTemporaryFilesRemovedAfterASave() {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+
+        ScratchFolder folder;
+        folder.write("previous.txt", HealthyFile);
+        folder.write(name, HealthyFile);
+        // A save that fails removes nothing.
+        QVERIFY(QDir(folder.path()).mkdir("log.dat"));
+        QVERIFY(TankFiles(folder.dataFolder()).save(WorkedExample()));
+        QCOMPARE(folder.read(name), HealthyFile);
+
+        QVERIFY(QDir(folder.path()).rmdir("log.dat"));
+        QCOMPARE(TankFiles(folder.dataFolder()).save(WorkedExample()), std::nullopt);
+        QCOMPARE(folder.read(name), removed ? std::nullopt : std::optional(HealthyFile));
+        QCOMPARE(folder.read("previous.txt"), Fixture("carryover/worked-example"));
+    }
+
     void healthyLoadKeepsNoCopy() {
         ScratchFolder folder;
         folder.write("previous.txt", HealthyFile);
@@ -368,14 +460,12 @@ class TankFilesTest : public QObject {
         QCOMPARE(log.left(first.size()), first);
     }
 
+    // The files of the working directory go by their bare names; only messages show a path.
     void currentFolderIsTheWorkingDirectory() {
-        ScratchFolder folder;
-        const QString before = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(folder.path()));
         const DataFolder current = DataFolder::current();
-        QVERIFY(QDir::setCurrent(before));
-        QCOMPARE(QFileInfo(current.path).canonicalFilePath(),
-                 QFileInfo(folder.path()).canonicalFilePath());
+        QCOMPARE(current.path, QString());
+        QCOMPARE(current.file("previous.txt"), "previous.txt");
+        QCOMPARE(current.shownFile("log.dat"), QDir::current().absoluteFilePath("log.dat"));
         const QDateTime now = QDateTime::currentDateTime();
         QVERIFY(qAbs(current.clock().secsTo(now)) < 60);
         QCOMPARE(current.clock().timeSpec(), Qt::LocalTime);

@@ -1,0 +1,71 @@
+#include "storage/private/damagedcopy.h"
+
+#include "storage/private/fileops.h"
+#include "storage/private/temporaryfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace mtbe {
+
+namespace {
+
+// Another program could take the free name between the look and the rename.
+constexpr int Attempts = 100;
+
+bool Taken(const QString& name) {
+    const QFileInfo info(name);
+    return info.exists() || info.isSymLink();
+}
+
+// Moves `from` to a free kept name, never over anything.
+std::optional<FileFailure> MoveToFreeName(const QString& from, const QString& carryOver,
+                                          QString& kept) {
+    std::optional<FileFailure> failure;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        kept = FreeKeptName(carryOver);
+        failure = fileops::RenameNoReplace(from, kept);
+        if (!failure || failure->cause != FileFailure::Cause::Exists)
+            return failure;
+    }
+    return failure;
+}
+
+} // namespace
+
+QString FreeKeptName(const QString& carryOver) {
+    const QString first = carryOver + QStringLiteral(".damaged");
+    if (!Taken(first))
+        return first;
+    for (int number = 2;; ++number) {
+        const QString name = first + u'.' + QString::number(number);
+        if (!Taken(name))
+            return name;
+    }
+}
+
+std::optional<FileFailure> KeepCopy(const QString& carryOver, const QByteArray& bytes,
+                                    QString& kept) {
+    QFile temporary;
+    QString temporaryName;
+    if (auto failure = CreateTemporaryFile(carryOver, temporary, temporaryName))
+        return failure;
+    fileops::Failure written = fileops::Write(temporary, bytes);
+    if (!written)
+        written = fileops::SyncData(temporary);
+    temporary.close();
+    std::optional<FileFailure> failure;
+    if (written)
+        failure = FileFailure{FileFailure::Cause::Other, *written};
+    else
+        failure = MoveToFreeName(temporaryName, carryOver, kept);
+    if (failure)
+        QFile::remove(temporaryName);
+    return failure;
+}
+
+std::optional<FileFailure> KeepByRename(const QString& carryOver, QString& kept) {
+    return MoveToFreeName(carryOver, carryOver, kept);
+}
+
+} // namespace mtbe

@@ -1,0 +1,38 @@
+#include "storage/private/filefailure.h"
+
+namespace mtbe {
+
+QString KindText(FileKind kind) {
+    switch (kind) {
+    case FileKind::Missing:
+        return QStringLiteral("missing");
+    case FileKind::Regular:
+        return QStringLiteral("a regular file");
+    case FileKind::Directory:
+        return QStringLiteral("a directory");
+    case FileKind::Fifo:
+        return QStringLiteral("a FIFO (named pipe)");
+    case FileKind::CharacterDevice:
+        return QStringLiteral("a character device");
+    case FileKind::BlockDevice:
+        return QStringLiteral("a block device");
+    case FileKind::Socket:
+        return QStringLiteral("a socket");
+    case FileKind::Other:
+        break;
+    }
+    return QStringLiteral("a special file");
+}
+
+FileFailure NotRegular(FileKind kind) {
+    return {FileFailure::Cause::NotRegular,
+            QStringLiteral("it is %1, not a regular file").arg(KindText(kind))};
+}
+
+FileFailure LeadsOutOfFolder(const QString& end) {
+    return {FileFailure::Cause::NotRegular,
+            QStringLiteral("it is a link to %1, outside its folder, and nothing is written there")
+                .arg(end)};
+}
+
+} // namespace mtbe

@@ -1,0 +1,42 @@
+#pragma once
+// Why a file could not be opened, read or renamed, as a value the save can act on: a kept
+// copy takes the next name when its name is taken, a folder that refuses a new file is
+// written in place, and a file that is no regular file is refused by what it is.
+
+#include <QString>
+
+namespace mtbe {
+
+// What a name leads to, links followed.
+enum class FileKind {
+    Missing,
+    Regular,
+    Directory,
+    Fifo,
+    CharacterDevice,
+    BlockDevice,
+    Socket,
+    Other
+};
+
+struct FileFailure {
+    enum class Cause {
+        Missing,    // nothing has the name (a dangling link neither, when opened)
+        Exists,     // the name is taken, by anything, a dangling link included
+        Denied,     // no permission, or a read-only file system
+        NotRegular, // a FIFO, a device, a folder or a socket: never opened for reading or writing
+        TooLarge,   // larger than the reader's bound
+        Other,
+    };
+    Cause cause;
+    QString reason; // the system's reason, or what is wrong, for the operator
+};
+
+// "a FIFO (named pipe)", "a character device", ... for the operator.
+QString KindText(FileKind kind);
+// The failure for a file that is `kind` rather than a regular file.
+FileFailure NotRegular(FileKind kind);
+// The failure for a link that leads to `end`, out of the folder that holds it.
+FileFailure LeadsOutOfFolder(const QString& end);
+
+} // namespace mtbe

@@ -1,0 +1,54 @@
+#include "storage/private/temporaryfile.h"
+
+#include "storage/private/fileops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace mtbe {
+
+namespace {
+
+constexpr int RandomLetters = 6;
+constexpr int Attempts = 100;
+
+QString RandomName(const QString& base) {
+    QString name = base + u'.';
+    for (int i = 0; i < RandomLetters; ++i) {
+        const int letter = QRandomGenerator::global()->bounded(52);
+        name += QChar(letter < 26 ? u'A' + letter : u'a' + letter - 26);
+    }
+    return name;
+}
+
+} // namespace
+
+std::optional<FileFailure> CreateTemporaryFile(const QString& base, QFile& file, QString& name) {
+    std::optional<FileFailure> failure;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        name = RandomName(base);
+        failure = fileops::OpenForWriting(file, name, platform::Access::CreateNew);
+        if (!failure || failure->cause != FileFailure::Cause::Exists)
+            return failure;
+    }
+    return failure;
+}
+
+void RemoveLeftoverTemporaryFiles(const QString& base) {
+    const QFileInfo baseInfo(base);
+    const QRegularExpression pattern(QStringLiteral("^%1\\.[A-Za-z]{%2}$")
+                                         .arg(QRegularExpression::escape(baseInfo.fileName()))
+                                         .arg(RandomLetters));
+    QDir folder(baseInfo.path());
+    const QStringList candidates = folder.entryList({baseInfo.fileName() + QStringLiteral(".*")},
+                                                    QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& candidate : candidates) {
+        if (pattern.match(candidate).hasMatch())
+            QFile::remove(folder.filePath(candidate));
+    }
+}
+
+} // namespace mtbe
