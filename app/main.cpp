@@ -1,10 +1,23 @@
 #include "screens/fontsubstitution.h"
 #include "screens/screenmoves.h"
+#include "startup/commandline.h"
+#include "startup/identifyprogram.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // The calculator's files stay in the folder it starts in: it takes no argument of its own.
+    mtbe::CommandLine commandLine(
+        mtbe::CalculatorProgram,
+        QStringLiteral("Works out, for up to four gasoline storage tanks, the MTBE content after\n"
+                       "a delivery and whether the pump needs the MTBE label. Keeps previous.txt\n"
+                       "and log.dat in the working directory."));
+    const auto outcome = commandLine.parse(mtbe::ArgumentsOf(argc, argv));
+    if (outcome != mtbe::CommandLine::Outcome::Run)
+        return mtbe::Answer(commandLine.message(), outcome == mtbe::CommandLine::Outcome::Error);
+
     QApplication application(argc, argv);
+    mtbe::IdentifyProgram(mtbe::CalculatorProgram);
     mtbe::InstallFontSubstitutions();
     mtbe::UseProportionalDefaultFace();
     mtbe::ScreenMoves screens(mtbe::DataFolder::current());

@@ -2,56 +2,67 @@
 
 namespace mtbe {
 
-HistoryArguments ParseHistoryArguments(const QStringList& arguments) {
-    HistoryArguments parsed;
-    bool csv = false;
-    QStringList files;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (optionsEnded || !argument.startsWith(u'-') || argument == QLatin1String("-")) {
-            files << argument;
-        } else if (argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            parsed.mode = HistoryArguments::Mode::Help;
-            return parsed;
-        } else if (argument == QLatin1String("--csv")) {
-            if (csv) {
-                parsed.error = QStringLiteral("--csv is given twice");
-                return parsed;
-            }
-            if (i + 1 == arguments.size()) {
-                parsed.error = QStringLiteral("--csv needs the name of a log file");
-                return parsed;
-            }
-            csv = true;
-            files << arguments[++i];
-        } else {
-            parsed.error = QStringLiteral("unknown option %1").arg(argument);
-            return parsed;
-        }
+namespace {
+
+HistoryArguments::Mode ModeOf(CommandLine::Outcome outcome) {
+    switch (outcome) {
+    case CommandLine::Outcome::Help:
+        return HistoryArguments::Mode::Help;
+    case CommandLine::Outcome::Version:
+        return HistoryArguments::Mode::Version;
+    case CommandLine::Outcome::Error:
+        return HistoryArguments::Mode::Error;
+    case CommandLine::Outcome::Run:
+        break;
     }
-    if (files.size() > 1) {
-        parsed.error = QStringLiteral("one log file at a time, not %1").arg(files.size());
-        return parsed;
-    }
-    if (files.size() == 1 && files.front().isEmpty()) {
-        parsed.error = QStringLiteral("the file name is empty");
-        return parsed;
-    }
-    parsed.mode = csv ? HistoryArguments::Mode::Csv : HistoryArguments::Mode::Window;
-    parsed.file = files.value(0);
-    return parsed;
+    return HistoryArguments::Mode::Window;
 }
 
-QString HistoryUsage() {
-    return QStringLiteral("Usage: mtbe-history [FILE]\n"
-                          "       mtbe-history --csv FILE\n"
-                          "Shows the delivery log FILE (log.dat of the working directory when\n"
-                          "none is named), newest save first.\n"
-                          "  --csv FILE  write FILE as CSV to standard output, without a window\n"
-                          "  -h, --help  show this text\n");
+} // namespace
+
+HistoryArguments ParseHistoryArguments(const QStringList& arguments) {
+    CommandLine commandLine(
+        HistoryProgram,
+        QStringLiteral("Shows the delivery log FILE (log.dat of the working directory when none\n"
+                       "is named), newest save first."));
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("Write FILE as CSV to standard output, without "
+                                                "a window."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption bom(QStringLiteral("bom"),
+                                 QStringLiteral("Start the CSV with a UTF-8 byte order mark, for "
+                                                "spreadsheets that need one."));
+    commandLine.addOption(csv);
+    commandLine.addOption(bom);
+    commandLine.addPositionalArgument(QStringLiteral("FILE"),
+                                      QStringLiteral("The delivery log to show."),
+                                      QStringLiteral("[FILE]"));
+
+    CommandLine::Outcome outcome = commandLine.parse(arguments);
+    const QCommandLineParser& parsed = commandLine.parsed();
+    QStringList files = parsed.positionalArguments();
+    if (outcome == CommandLine::Outcome::Run) {
+        const QStringList csvFiles = parsed.values(csv);
+        files = csvFiles + files;
+        if (csvFiles.size() > 1)
+            outcome = commandLine.reject(QStringLiteral("--csv is given twice"));
+        else if (files.size() > 1)
+            outcome = commandLine.reject(
+                QStringLiteral("one log file at a time, not %1").arg(files.size()));
+        else if (files.size() == 1 && files.front().isEmpty())
+            outcome = commandLine.reject(QStringLiteral("the file name is empty"));
+    }
+
+    HistoryArguments result;
+    result.mode = ModeOf(outcome);
+    if (result.mode == HistoryArguments::Mode::Window && parsed.isSet(csv))
+        result.mode = HistoryArguments::Mode::Csv;
+    result.message = commandLine.message();
+    result.error = commandLine.error();
+    if (outcome == CommandLine::Outcome::Run)
+        result.file = files.value(0);
+    result.bom = parsed.isSet(bom);
+    return result;
 }
 
 } // namespace mtbe

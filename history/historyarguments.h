@@ -1,25 +1,26 @@
 #pragma once
 // The command line of mtbe-history:
-//   mtbe-history               the window on log.dat of the working directory
-//   mtbe-history FILE          the window on FILE
-//   mtbe-history --csv FILE    FILE as CSV on standard output, no window
-//   mtbe-history --help        the usage on standard output
+//   mtbe-history [--bom] [FILE]      the window on FILE (log.dat of the working directory)
+//   mtbe-history --csv FILE [--bom]  FILE as CSV on standard output, no window
+//   mtbe-history --help | --version  the usage or the version on standard output
+// --bom starts every CSV written, by --csv or the window's Export CSV, with a byte order mark.
+
+#include "startup/commandline.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace mtbe {
 
 struct HistoryArguments {
-    enum class Mode { Window, Csv, Help };
+    enum class Mode { Window, Csv, Help, Version, Error };
     Mode mode = Mode::Window;
-    QString file;  // empty for the window on log.dat of the working directory
-    QString error; // set when the arguments are not understood
+    QString file; // empty for the window on log.dat of the working directory
+    bool bom = false;
+    QString error;   // for Error: what is wrong, without the program's name
+    QString message; // what to print for Help, Version and Error
 };
 
 // `arguments` without the program's own name.
 HistoryArguments ParseHistoryArguments(const QStringList& arguments);
-
-QString HistoryUsage();
 
 } // namespace mtbe

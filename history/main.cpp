@@ -2,6 +2,7 @@
 #include "history/historyarguments.h"
 #include "history/historywindow.h"
 #include "printing/defaultprinter.h"
+#include "startup/identifyprogram.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,21 +11,14 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const mtbe::HistoryArguments parsed = mtbe::ParseHistoryArguments(arguments);
-
-    if (!parsed.error.isEmpty()) {
-        std::fprintf(stderr, "mtbe-history: %s\n%s", qUtf8Printable(parsed.error),
-                     qUtf8Printable(mtbe::HistoryUsage()));
-        return 2;
-    }
-    if (parsed.mode == mtbe::HistoryArguments::Mode::Help) {
-        std::fputs(qUtf8Printable(mtbe::HistoryUsage()), stdout);
-        return 0;
-    }
-    if (parsed.mode == mtbe::HistoryArguments::Mode::Csv) {
+    const mtbe::HistoryArguments parsed =
+        mtbe::ParseHistoryArguments(mtbe::ArgumentsOf(argc, argv));
+    switch (parsed.mode) {
+    case mtbe::HistoryArguments::Mode::Help:
+    case mtbe::HistoryArguments::Mode::Version:
+    case mtbe::HistoryArguments::Mode::Error:
+        return mtbe::Answer(parsed.message, parsed.mode == mtbe::HistoryArguments::Mode::Error);
+    case mtbe::HistoryArguments::Mode::Csv: {
         // A closed standard output must be noticed before anything opens a file, or that
         // file would take its descriptor and the CSV would go there.
         errno = 0;
@@ -41,15 +35,18 @@ int main(int argc, char* argv[]) {
         // lose a failing write at exit, so a full disk would still end with status 0.
         out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
         err.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered);
-        return mtbe::RunCsvCommand(parsed.file, out, err);
+        return mtbe::RunCsvCommand(parsed.file, out, err, {parsed.bom});
+    }
+    case mtbe::HistoryArguments::Mode::Window:
+        break;
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("mtbe-history"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Delivery history"));
+    mtbe::IdentifyProgram(mtbe::HistoryProgram);
     mtbe::DefaultPrinter printer;
     mtbe::HistoryWindow window(parsed.file.isEmpty() ? QStringLiteral("log.dat") : parsed.file,
                                printer);
+    window.setCsvOptions({parsed.bom});
     window.show();
     return app.exec();
 }

@@ -43,6 +43,7 @@ class HistoryCommandLineTest : public QObject {
     void rejected();
     void csvOfFixture();
     void csvOfRelativeName();
+    void csvWithByteOrderMark();
     void unreadableFile_data();
     void unreadableFile();
     void csvNotWritten_data();
@@ -57,19 +58,28 @@ void HistoryCommandLineTest::accepted_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("bom");
 
     const int window = int(HistoryArguments::Mode::Window);
     const int csv = int(HistoryArguments::Mode::Csv);
     const int help = int(HistoryArguments::Mode::Help);
+    const int version = int(HistoryArguments::Mode::Version);
     // clang-format off
-    QTest::newRow("nothing: log.dat of the working directory") << QStringList{}                   << window << "";
-    QTest::newRow("a file for the window")                     << QStringList{"old/log.dat"}      << window << "old/log.dat";
-    QTest::newRow("csv of a file")                             << QStringList{"--csv", "log.dat"} << csv    << "log.dat";
-    QTest::newRow("csv of a file named like an option")        << QStringList{"--csv", "--help"}  << csv    << "--help";
-    QTest::newRow("a file after the end of options")           << QStringList{"--", "-odd.dat"}   << window << "-odd.dat";
-    QTest::newRow("a lone dash is a file name")                << QStringList{"-"}                << window << "-";
-    QTest::newRow("long help")                                 << QStringList{"--help"}           << help   << "";
-    QTest::newRow("short help after a file")                   << QStringList{"log.dat", "-h"}    << help   << "";
+    QTest::newRow("nothing: log.dat of the working directory") << QStringList{}                                                             << window  << ""            << false;
+    QTest::newRow("a file for the window")                     << QStringList{"old/log.dat"}                                                << window  << "old/log.dat" << false;
+    QTest::newRow("csv of a file")                             << QStringList{"--csv", "log.dat"}                                           << csv     << "log.dat"     << false;
+    QTest::newRow("csv of a file named like an option")        << QStringList{"--csv", "--help"}                                            << csv     << "--help"      << false;
+    QTest::newRow("csv with an equals sign")                   << QStringList{"--csv=log.dat"}                                              << csv     << "log.dat"     << false;
+    QTest::newRow("csv with a byte order mark")                << QStringList{"--bom", "--csv", "log.dat"}                                  << csv     << "log.dat"     << true;
+    QTest::newRow("window exporting with a byte order mark")   << QStringList{"log.dat", "--bom"}                                           << window  << "log.dat"     << true;
+    QTest::newRow("a file after the end of options")           << QStringList{"--", "-odd.dat"}                                             << window  << "-odd.dat"    << false;
+    QTest::newRow("a lone dash is a file name")                << QStringList{"-"}                                                          << window  << "-"           << false;
+    QTest::newRow("Qt's options are left for Qt")              << QStringList{"-platform", "offscreen", "-style=fusion", "-reverse", "log.dat"} << window  << "log.dat" << false;
+    QTest::newRow("Qt's option with two dashes")               << QStringList{"--stylesheet", "a.qss", "--csv", "log.dat"}                  << csv     << "log.dat"     << false;
+    QTest::newRow("long help")                                 << QStringList{"--help"}                                                     << help    << ""            << false;
+    QTest::newRow("short help after a file")                   << QStringList{"log.dat", "-h"}                                              << help    << ""            << false;
+    QTest::newRow("long version")                              << QStringList{"--version"}                                                  << version << ""            << false;
+    QTest::newRow("short version before csv")                  << QStringList{"-v", "--csv", "log.dat"}                                     << version << ""            << false;
     // clang-format on
 }
 
@@ -77,11 +87,13 @@ void HistoryCommandLineTest::accepted() {
     QFETCH(QStringList, arguments);
     QFETCH(int, mode);
     QFETCH(QString, file);
+    QFETCH(bool, bom);
 
     const HistoryArguments parsed = ParseHistoryArguments(arguments);
     QCOMPARE(parsed.error, QString());
     QCOMPARE(int(parsed.mode), mode);
     QCOMPARE(parsed.file, file);
+    QCOMPARE(parsed.bom, bom);
 }
 
 void HistoryCommandLineTest::rejected_data() {
@@ -89,20 +101,24 @@ void HistoryCommandLineTest::rejected_data() {
     QTest::addColumn<QString>("error");
 
     // clang-format off
-    QTest::newRow("csv without a file")   << QStringList{"--csv"}                            << "--csv needs the name of a log file";
-    QTest::newRow("unknown long option")  << QStringList{"--cvs", "log.dat"}                 << "unknown option --cvs";
-    QTest::newRow("unknown short option") << QStringList{"-x"}                               << "unknown option -x";
-    QTest::newRow("two files")            << QStringList{"a.dat", "b.dat"}                   << "one log file at a time, not 2";
-    QTest::newRow("csv and another file") << QStringList{"--csv", "a.dat", "b.dat"}          << "one log file at a time, not 2";
-    QTest::newRow("csv twice")            << QStringList{"--csv", "a.dat", "--csv", "b.dat"} << "--csv is given twice";
-    QTest::newRow("empty file name")      << QStringList{""}                                 << "the file name is empty";
+    QTest::newRow("csv without a file")          << QStringList{"--csv"}                            << "missing value after '--csv'";
+    QTest::newRow("unknown long option")         << QStringList{"--cvs", "log.dat"}                 << "unknown option --cvs";
+    QTest::newRow("unknown short option")        << QStringList{"-x"}                               << "unknown option -x";
+    QTest::newRow("unknown option with a value") << QStringList{"--colour=red"}                     << "unknown option --colour=red";
+    QTest::newRow("a flag given a value")        << QStringList{"--bom=yes", "log.dat"}             << "unexpected value after '--bom'";
+    QTest::newRow("two files")                   << QStringList{"a.dat", "b.dat"}                   << "unexpected argument b.dat";
+    QTest::newRow("csv and another file")        << QStringList{"--csv", "a.dat", "b.dat"}          << "one log file at a time, not 2";
+    QTest::newRow("csv twice")                   << QStringList{"--csv", "a.dat", "--csv", "b.dat"} << "--csv is given twice";
+    QTest::newRow("empty file name")             << QStringList{""}                                 << "the file name is empty";
     // clang-format on
 }
 
 void HistoryCommandLineTest::rejected() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
-    QCOMPARE(ParseHistoryArguments(arguments).error, error);
+    const HistoryArguments parsed = ParseHistoryArguments(arguments);
+    QCOMPARE(int(parsed.mode), int(HistoryArguments::Mode::Error));
+    QCOMPARE(parsed.error, error);
 }
 
 void HistoryCommandLineTest::csvOfFixture() {
@@ -122,6 +138,13 @@ void HistoryCommandLineTest::csvOfRelativeName() {
     const Run run = History({QStringLiteral("--csv"), QStringLiteral("log.dat")}, folder.path());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, Fixture(QStringLiteral("small-log.csv")));
+}
+
+void HistoryCommandLineTest::csvWithByteOrderMark() {
+    const Run run = History({QStringLiteral("--csv"), FixturePath(QStringLiteral("small-log.dat")),
+                             QStringLiteral("--bom")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, "\xEF\xBB\xBF" + Fixture(QStringLiteral("small-log.csv")));
 }
 
 void HistoryCommandLineTest::unreadableFile_data() {
@@ -199,13 +222,13 @@ void HistoryCommandLineTest::badArguments_data() {
     QTest::addColumn<QByteArray>("message");
 
     // clang-format off
-    QTest::newRow("csv without a file") << QStringList{"--csv"}          << QByteArray("--csv needs the name of a log file");
+    QTest::newRow("csv without a file") << QStringList{"--csv"}          << QByteArray("missing value after '--csv'");
     QTest::newRow("unknown option")     << QStringList{"--print"}        << QByteArray("unknown option --print");
-    QTest::newRow("two files")          << QStringList{"a.dat", "b.dat"} << QByteArray("one log file at a time, not 2");
+    QTest::newRow("two files")          << QStringList{"a.dat", "b.dat"} << QByteArray("unexpected argument b.dat");
     // clang-format on
 }
 
-// Never a window, never a crash for want of a display: a message, the usage and status 2.
+// Never a window, never a crash for want of a display: one line and status 2.
 void HistoryCommandLineTest::badArguments() {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, message);
@@ -213,13 +236,15 @@ void HistoryCommandLineTest::badArguments() {
     const Run run = History(arguments);
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.startsWith("mtbe-history: " + message + "\nUsage: mtbe-history"), run.err);
+    QCOMPARE(run.err, "mtbe-history: " + message + " (mtbe-history --help lists what it takes)\n");
 }
 
 void HistoryCommandLineTest::help() {
     const Run run = History({QStringLiteral("--help")});
     QCOMPARE(run.status, 0);
-    QVERIFY(run.out.startsWith("Usage: mtbe-history [FILE]\n       mtbe-history --csv FILE\n"));
+    QVERIFY2(run.out.startsWith("Usage: mtbe-history [options] [FILE]\n"), run.out);
+    QVERIFY2(run.out.contains("\n  --csv <FILE>   Write FILE as CSV"), run.out);
+    QVERIFY2(run.out.contains("\n  --bom  "), run.out);
     QCOMPARE(run.err, QByteArray());
 }
 

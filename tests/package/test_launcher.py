@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The desktop launcher: which data folder it starts the programs in, and what it refuses.
 
-The launcher under test is the one that gets installed; beside a copy of it stand stand-in
-programs that report the folder they were started in and the arguments they received."""
+The launcher under test is the one that gets installed; a copy of it sits in
+libexec/mtbe-calculator/ as installed, and stand-in programs in bin/ beside libexec report
+the folder they were started in and the arguments they received."""
 import json
 import os
 import shutil
@@ -29,7 +30,9 @@ class LauncherTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.root)
         self.bin = self.root / "bin"
         self.bin.mkdir()
-        shutil.copy(LAUNCHER, self.bin / "mtbe-launch")
+        self.libexec = self.root / "libexec/mtbe-calculator"
+        self.libexec.mkdir(parents=True)
+        shutil.copy(LAUNCHER, self.libexec / "mtbe-launch")
         for program in PROGRAMS:
             path = self.bin / program
             path.write_text(STAND_IN)
@@ -49,7 +52,7 @@ class LauncherTest(unittest.TestCase):
                 env[name] = value
         if self.report.exists():
             self.report.unlink()
-        command = [str(launcher or self.bin / "mtbe-launch"), *args]
+        command = [str(launcher or self.libexec / "mtbe-launch"), *args]
         return subprocess.run(command, cwd=self.start, env=env, capture_output=True, text=True,
                               timeout=30)
 
@@ -94,10 +97,10 @@ class LauncherTest(unittest.TestCase):
     def test_program_is_found_beside_the_real_launcher(self):
         elsewhere = self.root / "links"
         elsewhere.mkdir()
-        (elsewhere / "mtbe-launch").symlink_to(self.bin / "mtbe-launch")
+        (elsewhere / "mtbe-launch").symlink_to(self.libexec / "mtbe-launch")
         table = [
             ("through a symbolic link", elsewhere / "mtbe-launch"),
-            ("by a relative path", Path("../bin/mtbe-launch")),
+            ("by a relative path", Path("../libexec/mtbe-calculator/mtbe-launch")),
         ]
         for name, launcher in table:
             with self.subTest(case=name):

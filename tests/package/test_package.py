@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The Debian package as a user gets it: built with CPack from the build tree, unpacked with
-dpkg-deb, its files where the desktop looks for them, its metadata accepted by the
-validators, and the unpacked program run in a real X server from its menu entry."""
+dpkg-deb, its files where the desktop looks for them, accepted by lintian and the desktop
+and AppStream validators, its manual pages readable, its programs hardened, and the unpacked
+program run in a real X server from its menu entry."""
 import configparser
 import os
 import re
@@ -21,7 +22,8 @@ BUILD_DIR = Path(os.environ["MTBE_BUILD_DIR"])
 PROGRAMS = ("mtbe-calculator", "mtbe-history")
 APP_ID = "com.voskrel.MtbeCalculator"
 DESKTOP_ENTRIES = {"mtbe-calculator": APP_ID, "mtbe-history": "com.voskrel.MtbeHistory"}
-ICON_SIZES = (48, 256)
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+LAUNCHER = "/usr/libexec/mtbe-calculator/mtbe-launch"
 
 # Centres of the buttons the runs press, in pixels at 96 dpi (twips / 15).
 GO = ((6360 + 1335 / 2) / 15, (5160 + 495 / 2) / 15)
@@ -68,10 +70,14 @@ class PackageTest(unittest.TestCase):
         cls.scratch.cleanup()
 
     def expected_files(self):
-        files = {f"bin/{program}" for program in PROGRAMS} | {"bin/mtbe-launch"}
+        files = {f"bin/{program}" for program in PROGRAMS}
+        files.add(LAUNCHER.removeprefix("/usr/"))
+        files |= {f"share/man/man1/{program}.1.gz" for program in PROGRAMS}
+        files |= {f"share/doc/mtbe-calculator/{name}" for name in ("copyright", "changelog.gz")}
         files |= {f"share/applications/{DESKTOP_ENTRIES[program]}.desktop"
                   for program in PROGRAMS}
         files |= {f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES}
+        files.add(f"share/icons/hicolor/scalable/apps/{APP_ID}.svg")
         files.add(f"share/metainfo/{APP_ID}.metainfo.xml")
         return files
 
@@ -80,13 +86,62 @@ class PackageTest(unittest.TestCase):
                     if not path.is_dir()}
         self.assertEqual(unpacked, {"usr/" + name for name in self.expected_files()},
                          "exactly the programs and their desktop files, all under /usr")
-        for name in ["bin/mtbe-launch", *(f"bin/{program}" for program in PROGRAMS)]:
+        for name in [LAUNCHER.removeprefix("/usr/"), *(f"bin/{program}" for program in PROGRAMS)]:
             with self.subTest(executable=name):
                 self.assertTrue(os.access(self.usr / name, os.X_OK))
         for size in ICON_SIZES:
             with self.subTest(icon=size):
                 icon = self.usr / f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"
                 self.assertEqual(png_size(icon), (size, size))
+        svg = (self.usr / f"share/icons/hicolor/scalable/apps/{APP_ID}.svg").read_text()
+        self.assertIn("<svg", svg)
+
+    def test_icons_are_drawn_not_blown_up(self):
+        # A bitmap scaled up in blocks has a handful of colours; a drawing rendered at 256 px
+        # has smooth edges, so many shades where the drop's outline crosses pixels.
+        icon = self.usr / f"share/icons/hicolor/256x256/apps/{APP_ID}.png"
+        colours = run("convert", str(icon), "-format", "%k", "info:").stdout.strip()
+        self.assertGreater(int(colours), 20, "distinct colours in the 256 px icon")
+
+    def test_lintian_finds_no_error_or_warning(self):
+        checked = run("lintian", "--pedantic", "--display-info", "--no-tag-display-limit",
+                      str(self.deb))
+        tags = [line for line in checked.stdout.splitlines() if re.match(r"^[EWIPXO]: ", line)]
+        serious = [line for line in tags if line[0] in "EW"]
+        self.assertEqual(serious, [], checked.stdout + checked.stderr)
+        self.assertIn(checked.returncode, (0, 1), checked.stderr)
+        self.assertNotIn("error", checked.stderr.lower(), "lintian itself ran")
+        if tags:
+            print("\n".join(["lintian, informational only:", *tags]), file=sys.stderr)
+
+    def test_manual_pages_render_without_warnings(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                page = self.usr / f"share/man/man1/{program}.1.gz"
+                shown = run("man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", str(page),
+                            env=dict(os.environ, MANWIDTH="80", MANROFFSEQ=""))
+                self.assertEqual((shown.returncode, shown.stderr), (0, ""))
+                shown = run("man", "-l", str(page), env=dict(os.environ, MANWIDTH="80"))
+                text = re.sub(".\b", "", shown.stdout) # the bold and underlined letters
+                self.assertRegex(text, rf"NAME\s+{program} - ")
+                self.assertIn("--version", text)
+
+    def test_programs_are_hardened_and_have_no_runpath(self):
+        for program in PROGRAMS:
+            binary = str(self.usr / "bin" / program)
+            dynamic = run("readelf", "-d", binary).stdout
+            headers = run("readelf", "-lW", binary).stdout
+            symbols = run("readelf", "--dyn-syms", "-W", binary).stdout
+            table = [
+                ("no RUNPATH", "RUNPATH" not in dynamic and "RPATH" not in dynamic),
+                ("bind now", "BIND_NOW" in dynamic or re.search(r"FLAGS_1.*\bNOW\b", dynamic)),
+                ("read-only relocations", "GNU_RELRO" in headers),
+                ("stack protector", "__stack_chk_fail" in symbols),
+                ("position independent", "DYN (" in run("readelf", "-hW", binary).stdout),
+            ]
+            for name, holds in table:
+                with self.subTest(program=program, check=name):
+                    self.assertTrue(holds)
 
     def test_desktop_entries_are_valid_and_point_at_installed_files(self):
         for program in PROGRAMS:
@@ -96,8 +151,10 @@ class PackageTest(unittest.TestCase):
                 self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
                 self.assertEqual(checked.stdout.strip(), "", "no warnings either")
                 entry = self.menu_entry(program)
-                self.assertEqual(shlex.split(entry["Exec"]), ["mtbe-launch", program])
+                self.assertEqual(shlex.split(entry["Exec"]), [LAUNCHER, program])
                 self.assertTrue((self.usr / "bin" / entry["TryExec"]).is_file())
+                self.assertEqual(entry["Name"], {"mtbe-calculator": "MTBE Calculator",
+                                                 "mtbe-history": "MTBE Delivery History"}[program])
                 for size in ICON_SIZES:
                     icon = f"share/icons/hicolor/{size}x{size}/apps/{entry['Icon']}.png"
                     self.assertTrue((self.usr / icon).is_file(), icon)
@@ -110,13 +167,21 @@ class PackageTest(unittest.TestCase):
         text = (self.usr / f"share/metainfo/{APP_ID}.metainfo.xml").read_text()
         for program in PROGRAMS:
             self.assertIn(f"<binary>{program}</binary>", text)
+        self.assertRegex(text, r'<url type="homepage">https://[^<]+</url>')
+        self.assertRegex(text, r"<project_license>[^<]+</project_license>")
+        readme = (Path(__file__).parents[2] / "README.md").read_text()
+        pictures = re.findall(r"\(docs/screenshots/([^)]+\.png)\)", readme)
+        shown = re.findall(r"<image>[^<]*/screenshots/([^<]+\.png)</image>", text)
+        self.assertEqual(sorted(shown), sorted(pictures), "the README's screenshots")
 
     def test_dependencies_cover_every_library_the_programs_load(self):
         depends = run("dpkg-deb", "-f", str(self.deb), "Depends").stdout
         named = {part.split()[0] for part in depends.replace("|", ",").split(",") if part.strip()}
-        for package in ("libqt6widgets6", "libqt6printsupport6", "fonts-liberation", "libcups2"):
+        for package in ("libqt6widgets6", "libqt6printsupport6", "fonts-liberation"):
             with self.subTest(package=package):
                 self.assertIn(package, named)
+        self.assertEqual(run("dpkg-deb", "-f", str(self.deb), "Recommends").stdout.strip(),
+                         "cups-daemon | cups")
         for package in sorted(named):
             with self.subTest(known_package=package):
                 self.assertEqual(run("dpkg-query", "-W", package).returncode, 0,
@@ -189,7 +254,9 @@ class PackageTest(unittest.TestCase):
         return desktop_entry(self.usr / f"share/applications/{DESKTOP_ENTRIES[program]}.desktop")
 
     def menu_command(self, program):
-        return shlex.split(self.menu_entry(program)["Exec"])
+        """The menu entry's command, with the launcher as unpacked here."""
+        launcher, *args = shlex.split(self.menu_entry(program)["Exec"])
+        return [str(self.root) + launcher, *args]
 
     def test_menu_entries_start_the_programs_in_the_data_folder(self):
         with tempfile.TemporaryDirectory(prefix="mtbe-menu-") as scratch, XSession() as session:
@@ -207,8 +274,8 @@ class PackageTest(unittest.TestCase):
             self.assertEqual(list((scratch / "start").iterdir()), [])
 
             def open_and_close(session):
-                # The history names the log it shows in its title.
-                window = session.window_matching(re.escape(str(folder / "log.dat")) + "$")
+                # The history names the log it shows in its title, then itself.
+                window = session.visible_window("log.dat \u2014 MTBE Delivery History")
                 self.assertEqual(session.window_class(window)[1],
                                  self.menu_entry("mtbe-history")["StartupWMClass"])
                 session.close(window)
