@@ -16,13 +16,14 @@ void Tell(QIODevice& err, const QString& message) {
 
 } // namespace
 
-int RunCsvCommand(const QString& logFile, QIODevice& out, QIODevice& err) {
+int RunCsvCommand(const QString& logFile, QIODevice& out, QIODevice& err,
+                  const CsvOptions& options) {
     LogHistory history;
     if (!history.open(logFile)) {
         Tell(err, QStringLiteral("cannot read %1: %2").arg(logFile, history.errorString()));
         return 1;
     }
-    if (const std::optional<QString> failure = WriteCsv(history, out)) {
+    if (const std::optional<QString> failure = WriteCsv(history, out, options)) {
         Tell(err, QStringLiteral("cannot write the CSV of %1: %2").arg(logFile, *failure));
         return 1;
     }

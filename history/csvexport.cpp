@@ -38,8 +38,17 @@ QString CsvField(const QString& text) {
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
-std::optional<QString> WriteCsv(LogHistory& history, QIODevice& out) {
+QString FormulaSafe(const QString& text) {
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && starts.contains(text.front()))
+        return u'\'' + text;
+    return text;
+}
+
+std::optional<QString> WriteCsv(LogHistory& history, QIODevice& out, const CsvOptions& options) {
     QByteArray buffer;
+    if (options.byteOrderMark)
+        buffer += "\xEF\xBB\xBF";
     QStringList fields;
     for (int c = 0; c < HistoryColumnCount; ++c)
         fields << ColumnTitle(static_cast<HistoryColumn>(c));
@@ -52,8 +61,12 @@ std::optional<QString> WriteCsv(LogHistory& history, QIODevice& out) {
             return QStringLiteral("%1 became shorter while it was exported")
                 .arg(history.fileName());
         fields.clear();
-        for (int c = 0; c < HistoryColumnCount; ++c)
-            fields << CellText(*row, static_cast<HistoryColumn>(c), DateForm::Iso);
+        for (int c = 0; c < HistoryColumnCount; ++c) {
+            // The number columns hold only texts made from numbers: "-3" there stays a number.
+            const auto column = static_cast<HistoryColumn>(c);
+            const QString text = CellText(*row, column, DateForm::Iso);
+            fields << (IsNumberColumn(column) ? text : FormulaSafe(text));
+        }
         AppendLine(buffer, fields);
         if (buffer.size() >= FlushBytes && !Flush(buffer, out))
             return out.errorString();

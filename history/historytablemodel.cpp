@@ -24,8 +24,27 @@ void HistoryTableModel::reload() {
 }
 
 void HistoryTableModel::setNameFilter(const QString& text) {
+    HistoryFilter filter = history_.filter();
+    filter.name = text;
+    setFilter(filter);
+}
+
+void HistoryTableModel::setFilter(const HistoryFilter& filter) {
+    rearrange([&] { history_.setFilter(filter); });
+}
+
+void HistoryTableModel::sort(int column, Qt::SortOrder order) {
+    std::optional<HistoryColumn> sorted;
+    if (column >= 0 && column < HistoryColumnCount)
+        sorted = static_cast<HistoryColumn>(column);
+    if (sorted == history_.sortColumn() && (!sorted || order == history_.sortOrder()))
+        return;
+    rearrange([&] { history_.sortBy(sorted, order); });
+}
+
+void HistoryTableModel::rearrange(const std::function<void()>& change) {
     beginResetModel();
-    history_.setNameFilter(text);
+    change();
     endResetModel();
     emit historyChanged();
     if (history_.fileChanged())

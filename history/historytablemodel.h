@@ -7,6 +7,8 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 namespace mtbe {
 
 class HistoryTableModel : public QAbstractTableModel {
@@ -25,6 +27,9 @@ class HistoryTableModel : public QAbstractTableModel {
     bool open(const QString& path);
     void reload();
     void setNameFilter(const QString& text);
+    void setFilter(const HistoryFilter& filter);
+    // By a column's values; a column of -1 shows the newest save first again.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     LogHistory& history() { return history_; }
     const LogHistory& history() const { return history_; }
@@ -36,10 +41,11 @@ class HistoryTableModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
   signals:
-    // After every open, reload or filter change: the counts of history() are new.
+    // After every open, reload, filter change or sort: the counts of history() are new.
     void historyChanged();
 
   private:
+    void rearrange(const std::function<void()>& change);
     void reloadLater() const;
 
     // data() is const for the view but reads (and caches) from the file.

@@ -1,13 +1,16 @@
 #include "history/historywindow.h"
 
-#include "history/csvexport.h"
+#include "history/historycolumns.h"
 #include "history/historyprint.h"
 #include "history/historytablemodel.h"
 #include "history/saveshadingdelegate.h"
 #include "printing/failuremessage.h"
+#include "startup/programidentity.h"
 #include "storage/atomicwrite.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTableView>
@@ -30,66 +34,199 @@ namespace {
 constexpr qint64 RowsPrintedWithoutAsking = 2000;
 constexpr int FilterDelayMs = 250;
 constexpr int ColumnWidthSampleRows = 64;
+constexpr int NewestSaveFirst = -1; // the sort "column" of the file backwards
 
 QString Count(qint64 value) {
     return QLocale().toString(value);
+}
+
+// The Sort menu's entries, each with a key of its own.
+QString SortEntry(HistoryColumn column) {
+    switch (column) {
+    case HistoryColumn::Saved:
+        return QStringLiteral("&Saved");
+    case HistoryColumn::Tank:
+        return QStringLiteral("&Tank");
+    case HistoryColumn::GallonsRemaining:
+        return QStringLiteral("Gallons &remaining");
+    case HistoryColumn::GallonsDelivered:
+        return QStringLiteral("Gallons &delivered");
+    case HistoryColumn::DeliveredPct:
+        return QStringLiteral("% &MTBE delivered");
+    case HistoryColumn::BeforePct:
+        return QStringLiteral("% &before");
+    case HistoryColumn::AfterPct:
+        return QStringLiteral("% &after");
+    case HistoryColumn::Label:
+        return QStringLiteral("&Label");
+    case HistoryColumn::Refills:
+        return QStringLiteral("Re&fill estimate");
+    case HistoryColumn::Save:
+        return QStringLiteral("Sa&ve");
+    case HistoryColumn::Record:
+        return QStringLiteral("Re&cord");
+    case HistoryColumn::Check:
+        return QStringLiteral("C&heck");
+    }
+    return {};
+}
+
+template <typename Slot>
+QAction* AddAction(QMenu* menu, const QString& text, const QString& name, QKeySequence keys,
+                   Slot&& slot) {
+    QAction* action = menu->addAction(text, menu, std::forward<Slot>(slot));
+    action->setObjectName(name);
+    action->setShortcut(keys);
+    return action;
+}
+
+QLineEdit* DateBox(const QString& name, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+    box->setClearButtonEnabled(true);
+    box->setMaximumWidth(130);
+    return box;
 }
 
 } // namespace
 
 HistoryWindow::HistoryWindow(const QString& logFile, Printer& printer, QWidget* parent)
     : QMainWindow(parent), printer_(printer), model_(new HistoryTableModel(this)),
-      table_(new QTableView(this)), filter_(new QLineEdit(this)), filterDelay_(new QTimer(this)),
-      summary_(new QLabel(this)) {
+      table_(new QTableView(this)), filter_(new QLineEdit(this)),
+      from_(DateBox(QStringLiteral("from"), this)), to_(DateBox(QStringLiteral("to"), this)),
+      label_(new QComboBox(this)), filterDelay_(new QTimer(this)), summary_(new QLabel(this)),
+      sortActions_(new QActionGroup(this)) {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* open = AddAction(file, QStringLiteral("&Open..."), QStringLiteral("open"),
+                              QKeySequence::Open, [this] { openClicked(); });
+    QAction* reload = AddAction(file, QStringLiteral("&Reload"), QStringLiteral("reload"),
+                                QKeySequence::Refresh, [this] { model_->reload(); });
+    file->addSeparator();
+    // No standard key exists for an export; Ctrl+Shift+E is what drawing programs use.
+    QAction* exportCsv =
+        AddAction(file, QStringLiteral("&Export CSV..."), QStringLiteral("exportCsv"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] { exportClicked(); });
+    QAction* print = AddAction(file, QStringLiteral("&Print..."), QStringLiteral("print"),
+                               QKeySequence::Print, [this] { this->print(); });
+    file->addSeparator();
+    // Not every platform has a key for QKeySequence::Quit; Ctrl+Q is the common one.
+    AddAction(file, QStringLiteral("&Quit"), QStringLiteral("quit"),
+              QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    AddAction(view, QStringLiteral("&Filter by Tank Name"), QStringLiteral("find"),
+              QKeySequence::Find, [this] {
+                  filter_->setFocus(Qt::ShortcutFocusReason);
+                  filter_->selectAll();
+              });
+    menuBar()->addMenu(sortMenu());
+
+    // The toolbar repeats the File menu's actions around the filters.
     auto* tools = addToolBar(QStringLiteral("History"));
     tools->setObjectName(QStringLiteral("tools"));
     tools->setMovable(false);
-    QAction* open = tools->addAction(QStringLiteral("Open..."), this, &HistoryWindow::openClicked);
-    open->setShortcut(QKeySequence::Open);
-    QAction* reload =
-        tools->addAction(QStringLiteral("Reload"), model_, &HistoryTableModel::reload);
-    reload->setShortcut(QKeySequence::Refresh);
+    tools->addAction(open);
+    tools->addAction(reload);
     tools->addSeparator();
-    tools->addWidget(new QLabel(QStringLiteral("Tank name: "), this));
-    filter_->setObjectName(QStringLiteral("filter"));
-    filter_->setPlaceholderText(QStringLiteral("all tanks"));
-    filter_->setClearButtonEnabled(true);
-    filter_->setMaximumWidth(240);
-    tools->addWidget(filter_);
+    addFilters(tools);
     tools->addSeparator();
-    QAction* exportCsv =
-        tools->addAction(QStringLiteral("Export CSV"), this, &HistoryWindow::exportClicked);
-    exportCsv->setObjectName(QStringLiteral("exportCsv"));
-    QAction* print = tools->addAction(QStringLiteral("Print"), this, &HistoryWindow::print);
-    print->setObjectName(QStringLiteral("print"));
-    print->setShortcut(QKeySequence::Print);
+    tools->addAction(exportCsv);
+    tools->addAction(print);
 
     table_->setObjectName(QStringLiteral("table"));
     table_->setModel(model_);
     table_->setItemDelegate(new SaveShadingDelegate(table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setWordWrap(false);
+    // Tab and Shift+Tab leave the table for the filters, as in any other form.
+    table_->setTabKeyNavigation(false);
     table_->verticalHeader()->hide();
     // Fixed row heights: the view never asks a million rows how tall they are.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Column widths from the newest rows only, not from a thousand rows read at every open.
     table_->verticalHeader()->setResizeContentsPrecision(ColumnWidthSampleRows);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true);
+    // A header click sorts, a second one reverses, a third goes back to newest save first.
+    header->setSortIndicator(NewestSaveFirst, Qt::DescendingOrder);
+    header->setSortIndicatorClearable(true);
+    table_->setSortingEnabled(true);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &HistoryWindow::sortChanged);
     setCentralWidget(table_);
+    setTabOrder(filter_, from_);
+    setTabOrder(from_, to_);
+    setTabOrder(to_, label_);
+    setTabOrder(label_, table_);
 
     summary_->setObjectName(QStringLiteral("summary"));
     statusBar()->addWidget(summary_, 1);
 
     filterDelay_->setSingleShot(true);
     filterDelay_->setInterval(FilterDelayMs);
-    connect(filter_, &QLineEdit::textChanged, filterDelay_, qOverload<>(&QTimer::start));
+    for (QLineEdit* box : {filter_, from_, to_})
+        connect(box, &QLineEdit::textChanged, filterDelay_, qOverload<>(&QTimer::start));
+    connect(label_, &QComboBox::currentIndexChanged, filterDelay_, qOverload<>(&QTimer::start));
     connect(filterDelay_, &QTimer::timeout, this, &HistoryWindow::filterEdited);
     connect(model_, &HistoryTableModel::historyChanged, this, &HistoryWindow::historyChanged);
 
     resize(1280, 760);
     model_->open(logFile);
     table_->resizeColumnsToContents();
+}
+
+void HistoryWindow::addFilters(QToolBar* tools) {
+    const auto labelled = [&](const QString& text, QWidget* field) {
+        auto* label = new QLabel(text, tools);
+        label->setBuddy(field); // a screen reader names the field by its label
+        tools->addWidget(label);
+        tools->addWidget(field);
+    };
+    filter_->setObjectName(QStringLiteral("filter"));
+    filter_->setPlaceholderText(QStringLiteral("all tanks"));
+    filter_->setClearButtonEnabled(true);
+    filter_->setMaximumWidth(240);
+    labelled(QStringLiteral("Tank name:"), filter_);
+    labelled(QStringLiteral(" From"), from_);
+    labelled(QStringLiteral(" To"), to_);
+    label_->setObjectName(QStringLiteral("label"));
+    label_->addItems({QStringLiteral("any"), QStringLiteral("yes"), QStringLiteral("no")});
+    labelled(QStringLiteral(" Label required:"), label_);
+}
+
+QMenu* HistoryWindow::sortMenu() {
+    auto* menu = new QMenu(QStringLiteral("&Sort"), this);
+    menu->setObjectName(QStringLiteral("sortMenu"));
+    const auto add = [&](const QString& text, int column) {
+        QAction* action = menu->addAction(text, this, [this, column] { sortChosen(column); });
+        action->setCheckable(true);
+        action->setData(column);
+        sortActions_->addAction(action);
+        return action;
+    };
+    add(QStringLiteral("&Newest Save First"), NewestSaveFirst)->setChecked(true);
+    menu->addSeparator();
+    for (int column = 0; column < HistoryColumnCount; ++column)
+        add(SortEntry(static_cast<HistoryColumn>(column)), column);
+    return menu;
+}
+
+// Like a header click: a new column sorts upwards, the same column again reverses.
+void HistoryWindow::sortChosen(int column) {
+    QHeaderView* header = table_->horizontalHeader();
+    const bool again = column != NewestSaveFirst && header->sortIndicatorSection() == column;
+    const Qt::SortOrder order = again && header->sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    table_->sortByColumn(column, order);
+}
+
+void HistoryWindow::sortChanged(int column, Qt::SortOrder) {
+    if (column < 0 || column >= HistoryColumnCount)
+        column = NewestSaveFirst;
+    for (QAction* action : sortActions_->actions())
+        action->setChecked(action->data().toInt() == column);
 }
 
 void HistoryWindow::openClicked() {
@@ -114,7 +251,7 @@ void HistoryWindow::exportClicked() {
 
 bool HistoryWindow::exportCsv(const QString& csvFile) {
     const std::optional<WriteFailure> failure = WriteFileAtomically(
-        csvFile, [this](QIODevice& out) { return WriteCsv(model_->history(), out); });
+        csvFile, [this](QIODevice& out) { return WriteCsv(model_->history(), out, csvOptions_); });
     if (failure) {
         QMessageBox::warning(this, QStringLiteral("Export CSV"),
                              QStringLiteral("The CSV file %1 was not written: %2.")
@@ -131,8 +268,7 @@ void HistoryWindow::print() {
     if (rows > RowsPrintedWithoutAsking) {
         const auto answer = QMessageBox::question(
             this, QStringLiteral("Print"),
-            QStringLiteral("Print all %1 rows shown? The tank name filter prints fewer.")
-                .arg(Count(rows)));
+            QStringLiteral("Print all %1 rows shown? The filters print fewer.").arg(Count(rows)));
         if (answer != QMessageBox::Yes)
             return;
     }
@@ -144,14 +280,33 @@ void HistoryWindow::print() {
     tell(QStringLiteral("%1 rows sent to the printer").arg(Count(rows)));
 }
 
+std::optional<QDate> HistoryWindow::typedDate(const QLineEdit* box) const {
+    const QString text = box->text().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return QDate::fromString(text, Qt::ISODate);
+}
+
 void HistoryWindow::filterEdited() {
-    model_->setNameFilter(filter_->text());
+    HistoryFilter filter;
+    filter.name = filter_->text();
+    // A date that does not read is left out of the filter; the status line says so.
+    filter.from = typedDate(from_).value_or(QDate());
+    filter.to = typedDate(to_).value_or(QDate());
+    filter.label = static_cast<HistoryFilter::Label>(label_->currentIndex());
+    if (filter == model_->history().filter())
+        historyChanged();
+    else
+        model_->setFilter(filter);
 }
 
 void HistoryWindow::historyChanged() {
     const LogHistory& history = model_->history();
+    setWindowTitle(QStringLiteral("%1 \u2014 %2")
+                       .arg(QFileInfo(history.fileName()).fileName(),
+                            QString::fromUtf8(HistoryProgram.title)));
+    setWindowFilePath(QFileInfo(history.fileName()).absoluteFilePath());
     const QString file = QDir::toNativeSeparators(QFileInfo(history.fileName()).absoluteFilePath());
-    setWindowTitle(QStringLiteral("Delivery history - %1").arg(file));
     if (!history.errorString().isEmpty()) {
         tell(QStringLiteral("Cannot read %1: %2").arg(file, history.errorString()));
         return;
@@ -159,7 +314,7 @@ void HistoryWindow::historyChanged() {
     QStringList parts;
     parts << QStringLiteral("%1 records in %2 saves")
                  .arg(Count(history.slotCount()), Count(history.saveCount()));
-    if (!history.nameFilter().isEmpty())
+    if (!history.filter().isEmpty())
         parts << QStringLiteral("%1 shown").arg(Count(history.rowCount()));
     if (history.flaggedCount() > 0)
         parts
@@ -167,6 +322,12 @@ void HistoryWindow::historyChanged() {
     if (history.tailBytes() > 0)
         parts << QStringLiteral("the last %1 bytes are not a whole record and are not shown")
                      .arg(history.tailBytes());
+    for (const auto& [box, name] : {std::pair{from_, "From"}, std::pair{to_, "To"}}) {
+        const std::optional<QDate> date = typedDate(box);
+        if (date && !date->isValid())
+            parts << QStringLiteral("\"%1\" is not a date like 2024-03-04 and is not applied")
+                         .arg(QString::fromLatin1(name));
+    }
     tell(parts.join(QStringLiteral("; ")));
 }
 

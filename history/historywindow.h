@@ -1,19 +1,28 @@
 #pragma once
-// The window of mtbe-history: the table of the log, newest save first, a filter by tank name,
-// "Export CSV" and "Print". What the file holds beyond its rows (a partial record at the end,
-// damaged slots, a file that cannot be read) is said in the status line.
+// The window of mtbe-history: the table of the log, newest save first or sorted by a column
+// (header click or the Sort menu), filters by tank name, save dates and label, "Export CSV"
+// and "Print". Everything is in the menus and has a key: the filters are in the Tab order,
+// Ctrl+F goes to the tank name. What the file holds beyond its rows (a partial record at the
+// end, damaged slots, a file that cannot be read) is said in the status line.
+
+#include "history/csvexport.h"
 
 #include <QMainWindow>
 
+class QActionGroup;
+class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTableView;
 class QTimer;
+class QToolBar;
 
 namespace mtbe {
 
 class HistoryTableModel;
 class Printer;
+struct HistoryFilter;
 
 class HistoryWindow : public QMainWindow {
     Q_OBJECT
@@ -23,6 +32,7 @@ class HistoryWindow : public QMainWindow {
     HistoryWindow(const QString& logFile, Printer& printer, QWidget* parent = nullptr);
 
     HistoryTableModel& model() { return *model_; }
+    void setCsvOptions(const CsvOptions& options) { csvOptions_ = options; }
 
     // The shown rows to csvFile, or a message box saying why not; "Export CSV" asks for
     // the file and calls this.
@@ -34,16 +44,27 @@ class HistoryWindow : public QMainWindow {
     void exportClicked();
     void filterEdited();
     void historyChanged();
+    void sortChanged(int column, Qt::SortOrder order);
 
   private:
+    void addFilters(QToolBar* tools);
+    QMenu* sortMenu();
+    void sortChosen(int column);
+    // The date typed in a date box; none for an empty box, an invalid date for bad text.
+    std::optional<QDate> typedDate(const QLineEdit* box) const;
     void tell(const QString& message);
 
     Printer& printer_;
+    CsvOptions csvOptions_;
     HistoryTableModel* model_;
     QTableView* table_;
     QLineEdit* filter_;
+    QLineEdit* from_;
+    QLineEdit* to_;
+    QComboBox* label_;
     QTimer* filterDelay_;
     QLabel* summary_;
+    QActionGroup* sortActions_;
 };
 
 } // namespace mtbe

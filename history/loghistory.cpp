@@ -1,9 +1,9 @@
 #include "history/loghistory.h"
 
 #include "core/windows1252.h"
+#include "history/slotorder.h"
 
-#include <string_view>
-#include <unordered_map>
+#include <cmath>
 
 namespace mtbe {
 
@@ -14,10 +14,18 @@ bool IsControl(char16_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+// Save dates compared in whole milliseconds, as the Saved column shows them.
+qint64 SaveMillisecond(double savedat) {
+    return std::llround(savedat * static_cast<double>(MillisecondsPerDay));
+}
+
+qint64 DayStart(const QDate& date) {
+    return SaveDateEpoch.daysTo(date) * MillisecondsPerDay;
+}
+
 } // namespace
 
-QString ShownTankName(const logrecord& record) {
-    std::string_view name = record.tankname;
+QString ShownTankName(std::string_view name) {
     while (!name.empty() && name.back() == ' ')
         name.remove_suffix(1);
     const QString decoded = QString::fromStdString(FromWindows1252(name));
@@ -32,10 +40,17 @@ QString ShownTankName(const logrecord& record) {
     return shown;
 }
 
+QString ShownTankName(const logrecord& record) {
+    return ShownTankName(std::string_view(record.tankname));
+}
+
 bool LogHistory::open(const QString& path) {
     groups_.clear();
     flagged_ = 0;
-    matches_.clear();
+    keys_.reset();
+    order_.clear();
+    rows_.clear();
+    arranged_ = false;
     error_.clear();
     if (!reader_.open(path)) {
         error_ = reader_.errorString();
@@ -53,55 +68,118 @@ bool LogHistory::open(const QString& path) {
         groups_.append(slot);
         flagged_ += slot.flagged() ? 1 : 0;
     });
-    if (!scanned || !scanNames()) {
+    if (!scanned || !arrange()) {
         error_ = reader_.errorString();
         reader_.close();
         groups_.clear();
         flagged_ = 0;
-        matches_.clear();
+        keys_.reset();
+        order_.clear();
+        rows_.clear();
+        arranged_ = false;
         return false;
     }
     return true;
 }
 
-void LogHistory::setNameFilter(const QString& text) {
-    filter_ = text;
-    if (!scanNames())
-        matches_.clear();
+void LogHistory::setFilter(const HistoryFilter& filter) {
+    filter_ = filter;
+    if (!arrange()) {
+        rows_.clear();
+        arranged_ = true;
+    }
 }
 
-bool LogHistory::scanNames() {
-    matches_.clear();
-    if (filter_.isEmpty())
+void LogHistory::setNameFilter(const QString& text) {
+    HistoryFilter filter = filter_;
+    filter.name = text;
+    setFilter(filter);
+}
+
+void LogHistory::sortBy(std::optional<HistoryColumn> column, Qt::SortOrder order) {
+    sortColumn_ = column;
+    sortOrder_ = order;
+    order_.clear();
+    if (!arrange()) {
+        rows_.clear();
+        arranged_ = true;
+    }
+}
+
+bool LogHistory::arrange() {
+    rows_.clear();
+    arranged_ = sortColumn_ || !filter_.isEmpty();
+    if (!arranged_)
         return true;
-    // A log holds a handful of distinct names, so each one is decoded and compared once.
-    std::unordered_map<std::string, bool> known;
-    return reader_.scan([&](const LogSlot& slot) {
-        auto found = known.find(slot.record.tankname);
-        if (found == known.end()) {
-            if (known.size() >= 4096)
-                known.clear(); // a garbage file can hold a different name in every slot
-            const bool match = ShownTankName(slot.record).contains(filter_, Qt::CaseInsensitive);
-            found = known.emplace(slot.record.tankname, match).first;
+    if (!keys_) {
+        keys_.emplace();
+        if (!keys_->build(reader_)) {
+            keys_.reset();
+            return false;
         }
-        if (found->second)
-            matches_.push_back(slot.index);
-    });
+    }
+    if (sortColumn_ && order_.empty() && keys_->count() > 0) {
+        std::optional<std::vector<qint64>> sorted =
+            SlotOrder(*sortColumn_, sortOrder_, *keys_, groups_, reader_);
+        if (!sorted)
+            return false;
+        order_ = std::move(*sorted);
+    }
+
+    // Each distinct name is compared once: a log holds a handful of them.
+    std::vector<char> nameMatches(keys_->names().size(), 1);
+    if (!filter_.name.isEmpty()) {
+        for (std::size_t id = 0; id < nameMatches.size(); ++id) {
+            const SlotKeys::RawName& raw = keys_->names()[id];
+            nameMatches[id] = ShownTankName(std::string_view(raw.data(), raw.size()))
+                                  .contains(filter_.name, Qt::CaseInsensitive);
+        }
+    }
+    const qint64 count = keys_->count();
+    for (qint64 position = 0; position < count; ++position) {
+        const qint64 slot =
+            sortColumn_ ? order_[static_cast<std::size_t>(position)] : count - 1 - position;
+        if (passes(slot, nameMatches))
+            rows_.push_back(slot);
+    }
+    return true;
+}
+
+bool LogHistory::passes(qint64 slot, const std::vector<char>& nameMatches) const {
+    if (!nameMatches[keys_->nameId(slot)])
+        return false;
+    if (!filter_.from.isNull() || !filter_.to.isNull()) {
+        const double date = keys_->saveDate(slot);
+        if (!std::isfinite(date))
+            return false;
+        const qint64 at = SaveMillisecond(date);
+        if (!filter_.from.isNull() && at < DayStart(filter_.from))
+            return false;
+        if (!filter_.to.isNull() && at >= DayStart(filter_.to.addDays(1)))
+            return false;
+    }
+    switch (filter_.label) {
+    case HistoryFilter::Label::Any:
+        return true;
+    case HistoryFilter::Label::Required:
+        return keys_->labelKnown(slot) && keys_->labelRequired(slot);
+    case HistoryFilter::Label::NotRequired:
+        return keys_->labelKnown(slot) && !keys_->labelRequired(slot);
+    }
+    return true;
 }
 
 qint64 LogHistory::rowCount() const {
-    if (filter_.isEmpty())
+    if (!arranged_)
         return groups_.recordCount();
-    return static_cast<qint64>(matches_.size());
+    return static_cast<qint64>(rows_.size());
 }
 
 std::optional<HistoryRow> LogHistory::row(qint64 row) {
     const qint64 count = rowCount();
     if (row < 0 || row >= count)
         return std::nullopt;
-    const qint64 newestFirst = count - 1 - row;
-    const qint64 index =
-        filter_.isEmpty() ? newestFirst : matches_[static_cast<std::size_t>(newestFirst)];
+    const qint64 index = arranged_ ? rows_[static_cast<std::size_t>(row)] : count - 1 - row;
     std::optional<LogSlot> slot = reader_.slot(index);
     if (!slot)
         return std::nullopt;

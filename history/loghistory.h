@@ -1,17 +1,24 @@
 #pragma once
-// The rows the history shows, newest save first: every whole slot of log.dat, or only those
-// whose tank name holds the filter text. Opening scans the file once for the saves and the
-// damaged slots; the rows themselves are read from the file when they are asked for.
+// The rows the history shows: every whole slot of log.dat, or only those that pass the
+// filters (a part of the tank name, a range of save dates, whether the label is required),
+// newest save first or sorted by a column. Opening scans the file once for the saves and the
+// damaged slots; the first filter or sort reads the slots' keys in one more pass (see
+// SlotKeys). The rows themselves are read from the file when they are asked for.
 
 #include "history/logreader.h"
 #include "history/savegroups.h"
+#include "history/slotkeys.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace mtbe {
+
+enum class HistoryColumn;
 
 struct HistoryRow {
     LogSlot slot;
@@ -24,19 +31,39 @@ struct HistoryRow {
 // file.
 inline constexpr qint64 MaxHistoryRecords = 10'000'000;
 
+struct HistoryFilter {
+    enum class Label { Any, Required, NotRequired };
+
+    QString name; // a part of the tank name, case-insensitive; empty: any name
+    QDate from;   // the first and the last day of the saves shown, local dates; null: open
+    QDate to;
+    Label label = Label::Any; // a slot whose label cannot be told passes only Any
+
+    bool isEmpty() const {
+        return name.isEmpty() && from.isNull() && to.isNull() && label == Label::Any;
+    }
+    bool operator==(const HistoryFilter&) const = default;
+};
+
 class LogHistory {
   public:
     // False when the file cannot be read or holds more than MaxHistoryRecords slots;
-    // errorString() says why. The filter is kept.
+    // errorString() says why. Filter and sort are kept.
     bool open(const QString& path);
     bool reload() { return open(reader_.fileName()); }
 
     QString fileName() const { return reader_.fileName(); }
     QString errorString() const { return error_; }
 
-    // Case-insensitive; an empty text shows every row.
+    void setFilter(const HistoryFilter& filter);
+    const HistoryFilter& filter() const { return filter_; }
     void setNameFilter(const QString& text);
-    QString nameFilter() const { return filter_; }
+    QString nameFilter() const { return filter_.name; }
+
+    // By the column's values, or newest save first (the file backwards) for none.
+    void sortBy(std::optional<HistoryColumn> column, Qt::SortOrder order = Qt::AscendingOrder);
+    std::optional<HistoryColumn> sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
 
     qint64 rowCount() const;
     // The row, or none when the file no longer holds its slot.
@@ -50,19 +77,29 @@ class LogHistory {
     bool fileChanged() const { return reader_.sizeChanged(); }
 
   private:
-    bool scanNames();
+    // Sets order_ and rows_ for the sort and the filter; false when a read failed.
+    bool arrange();
+    bool passes(qint64 slot, const std::vector<char>& nameMatches) const;
 
     LogReader reader_;
     SaveGroups groups_;
     QString error_;
     qint64 flagged_ = 0;
-    QString filter_;
-    std::vector<qint64> matches_; // slot indexes in file order, while a filter is set
+    HistoryFilter filter_;
+    std::optional<HistoryColumn> sortColumn_;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+
+    // Made at the first filter or sort after an open, and kept until the next open.
+    std::optional<SlotKeys> keys_;
+    std::vector<qint64> order_; // every slot in the sorted order, while sorted
+    bool arranged_ = false;     // rows_ holds the rows (sorted or filtered)
+    std::vector<qint64> rows_;  // slot indexes in the order shown
 };
 
-// The tank name of a record as shown: Windows-1252 to UTF-8, trailing spaces removed, and
-// each control character as a visible escape such as \x1B, so that none reaches a cell, a
-// terminal or a spreadsheet raw.
+// The tank name as shown, from the name field's bytes: Windows-1252 to UTF-8, trailing spaces
+// removed, and each control character as a visible escape such as \x1B, so that none
+// reaches a cell, a terminal or a spreadsheet raw.
+QString ShownTankName(std::string_view name);
 QString ShownTankName(const logrecord& record);
 
 } // namespace mtbe

@@ -31,6 +31,7 @@ void LogReader::close() {
     sizeChanged_ = false;
     cachedFirst_ = -1;
     cached_.clear();
+    lastIndex_ = -1;
 }
 
 qint64 LogReader::currentSize() {
@@ -65,27 +66,35 @@ std::optional<LogSlot> LogReader::slot(qint64 index) {
     const qint64 wholeSlots = currentSize() / LogRecordSize;
     if (index >= wholeSlots)
         return std::nullopt;
-    const qint64 first = index - index % CacheSlots;
-    const qint64 offset = (index - first) * LogRecordSize;
-    if (first != cachedFirst_ || offset + LogRecordSize > cached_.size()) {
+    const bool cached = cachedFirst_ >= 0 && index >= cachedFirst_ &&
+                        (index - cachedFirst_ + 1) * LogRecordSize <= cached_.size();
+    const bool inFileOrder = index == lastIndex_ + 1 || index == lastIndex_ - 1;
+    lastIndex_ = index;
+    if (!cached) {
         cachedFirst_ = -1;
-        const qint64 count = std::min({CacheSlots, slotCount_ - first, wholeSlots - first});
+        const qint64 first = inFileOrder ? index - index % CacheSlots : index;
+        const qint64 count =
+            inFileOrder ? std::min({CacheSlots, slotCount_ - first, wholeSlots - first}) : 1;
         if (!readSlots(first, count, cached_))
             return std::nullopt;
         cachedFirst_ = first;
     }
+    const qint64 offset = (index - cachedFirst_) * LogRecordSize;
     return ReadLogSlot(index, QByteArrayView(cached_).sliced(offset, LogRecordSize));
 }
 
 bool LogReader::scan(const std::function<void(const LogSlot&)>& visit) {
+    return scanBytes([&](qint64 index, QByteArrayView bytes) { visit(ReadLogSlot(index, bytes)); });
+}
+
+bool LogReader::scanBytes(const std::function<void(qint64 index, QByteArrayView bytes)>& visit) {
     QByteArray block;
     for (qint64 first = 0; first < slotCount_; first += ScanSlots) {
         const qint64 count = std::min(ScanSlots, slotCount_ - first);
         if (!readSlots(first, count, block))
             return false;
         for (qint64 i = 0; i < count; ++i)
-            visit(ReadLogSlot(first + i,
-                              QByteArrayView(block).sliced(i * LogRecordSize, LogRecordSize)));
+            visit(first + i, QByteArrayView(block).sliced(i * LogRecordSize, LogRecordSize));
     }
     return true;
 }

@@ -34,6 +34,8 @@ class LogReader {
     // Every slot in file order, read in large blocks. False when a read failed or the file
     // became shorter than measured; the slots before that point were given.
     bool scan(const std::function<void(const LogSlot&)>& visit);
+    // The same, with each slot's 52 bytes as they are in the file.
+    bool scanBytes(const std::function<void(qint64 index, QByteArrayView bytes)>& visit);
 
     // True once a read found the file's size different from what open() measured.
     bool sizeChanged() const { return sizeChanged_; }
@@ -51,9 +53,11 @@ class LogReader {
     qint64 tailBytes_ = 0;
     bool sizeChanged_ = false;
 
-    // The block of slots read last: a table page asks for the same rows many times.
+    // The block of slots read last: a table page asks for the same rows many times. Rows in
+    // file order fill it whole; rows in another order read one slot at a time.
     qint64 cachedFirst_ = -1;
     QByteArray cached_;
+    qint64 lastIndex_ = -1;
 };
 
 } // namespace mtbe

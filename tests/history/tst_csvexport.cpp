@@ -47,6 +47,11 @@ class CsvExportTest : public QObject {
     void namesInFields();
     void fields_data();
     void fields();
+    void formulaGuard_data();
+    void formulaGuard();
+    void negativeNumbersStayNumbers();
+    void byteOrderMark_data();
+    void byteOrderMark();
     void filteredRowsOnly();
     void refusedWrite();
     void command_data();
@@ -110,6 +115,77 @@ void CsvExportTest::fields() {
     QFETCH(QString, text);
     QFETCH(QString, field);
     QCOMPARE(CsvField(text), field);
+}
+
+void CsvExportTest::formulaGuard_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("field");
+
+    QTest::newRow("equals sign") << QStringLiteral("=1+2") << QByteArray("'=1+2");
+    QTest::newRow("a function call")
+        << QStringLiteral("=HYPERLINK(\"x\")") << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+    QTest::newRow("plus sign") << QStringLiteral("+A1") << QByteArray("'+A1");
+    QTest::newRow("minus sign") << QStringLiteral("-Regular") << QByteArray("'-Regular");
+    QTest::newRow("a name that reads as a negative number")
+        << QStringLiteral("-3") << QByteArray("'-3");
+    QTest::newRow("at sign") << QStringLiteral("@SUM(1)") << QByteArray("'@SUM(1)");
+    QTest::newRow("tab first") << QStringLiteral("\tTank") << QByteArray("'\tTank");
+    QTest::newRow("carriage return first, quoted as well")
+        << QStringLiteral("\rTank") << QByteArray("\"'\rTank\"");
+    QTest::newRow("formula and comma, quoted as well")
+        << QStringLiteral("=1,2") << QByteArray("\"'=1,2\"");
+    QTest::newRow("equals sign inside") << QStringLiteral("A=1") << QByteArray("A=1");
+    QTest::newRow("minus sign inside") << QStringLiteral("Mid-grade") << QByteArray("Mid-grade");
+    QTest::newRow("a space before the equals sign") << QStringLiteral(" =1") << QByteArray(" =1");
+    QTest::newRow("apostrophe first") << QStringLiteral("'A") << QByteArray("'A");
+    QTest::newRow("percent sign") << QStringLiteral("%1") << QByteArray("%1");
+}
+
+// A tank name is text, whatever it looks like: one that a spreadsheet would run as a formula
+// is written after an apostrophe, in the CSV only.
+void CsvExportTest::formulaGuard() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, field);
+
+    QTemporaryDir folder;
+    const QByteArray log = Bytes({Record(name.toStdString(), Saved, {1, 800, 200, 5, 1, 0})});
+    LogHistory history;
+    QVERIFY(history.open(WriteLog(folder.path(), log)));
+    const QByteArray csv = Csv(history);
+    const QByteArray record = csv.mid(csv.indexOf("\r\n") + 2);
+    QCOMPARE(record, "2024-04-11T16:45:30," + field + ",200,800,0.00,5.00,1.00,YES,1,1,1,\r\n");
+    QCOMPARE(ShownTankName(history.row(0)->slot.record), name); // the window shows it as it is
+}
+
+// Number cells are the program's own number texts: a negative refill estimate stays -3.
+void CsvExportTest::negativeNumbersStayNumbers() {
+    QTemporaryDir folder;
+    const QByteArray log = Bytes({Record("-3", Saved, {-3, -0.5f, -1, 5, 1, 0})});
+    LogHistory history;
+    QVERIFY(history.open(WriteLog(folder.path(), log)));
+    const QList<QByteArray> lines = Csv(history).split('\n');
+    QCOMPARE(lines[1], QByteArray("2024-04-11T16:45:30,'-3,-1,-0.5,0.00,5.00,1.00,YES,-3,1,1,\r"));
+}
+
+void CsvExportTest::byteOrderMark_data() {
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QByteArray>("start");
+
+    QTest::newRow("not asked") << false << QByteArray("Saved,Tank,");
+    QTest::newRow("asked") << true << QByteArray("\xEF\xBB\xBFSaved,Tank,");
+}
+
+void CsvExportTest::byteOrderMark() {
+    QFETCH(bool, asked);
+    QFETCH(QByteArray, start);
+
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(RunCsvCommand(FixturePath(QStringLiteral("small-log.dat")), out, err, {asked}), 0);
+    QVERIFY2(out.data().startsWith(start), out.data().left(20));
+    QCOMPARE(out.data().mid(start.size() - 11), Fixture(QStringLiteral("small-log.csv")));
 }
 
 void CsvExportTest::filteredRowsOnly() {

@@ -9,13 +9,22 @@
 #include "tests/support/pdfprinter.h"
 #include "tests/support/recordingprinter.h"
 
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include <unistd.h>
 
@@ -25,6 +34,36 @@ using namespace mtbe;
 using namespace mtbe::test;
 
 namespace {
+
+// Answers the next file dialog from the keyboard: types the path where the cursor is and
+// presses Return until the dialog closes (the first Return may only take a completion).
+class FileDialogTyper : public QObject {
+  public:
+    bool answered = false;
+
+    explicit FileDialogTyper(const QString& path) {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll, path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (answered)
+                    poll->stop();
+                return;
+            }
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                return;
+            if (!answered) {
+                QTest::keyClicks(focus, path);
+                answered = true;
+            }
+            QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                              : focus,
+                            Qt::Key_Return);
+        });
+        poll->start(50);
+    }
+};
 
 QList<qint64> ShownRecords(HistoryTableModel& model) {
     QList<qint64> records;
@@ -75,6 +114,13 @@ class HistoryWindowTest : public QObject {
     void exportCsvOfShownRows();
     void exportFailureTold();
     void exportToFullDisk();
+    void menuActions_data();
+    void menuActions();
+    void fieldsNamedByTheirLabels_data();
+    void fieldsNamedByTheirLabels();
+    void sortedByHeaderClick();
+    void keyboardOnly();
+    void exportWithByteOrderMark();
 };
 
 void HistoryWindowTest::initTestCase() {
@@ -227,7 +273,9 @@ void HistoryWindowTest::summaryOfTheFile() {
     QCOMPARE(Summary(window),
              QStringLiteral("13 records in 4 saves; 1 damaged (tinted, see Check); the last 30 "
                             "bytes are not a whole record and are not shown"));
-    QVERIFY(window.windowTitle().endsWith(SmallLog()));
+    // The file's name, then the program's name once.
+    QCOMPARE(window.windowTitle(), QStringLiteral("small-log.dat \u2014 MTBE Delivery History"));
+    QCOMPARE(window.windowFilePath(), SmallLog());
 }
 
 void HistoryWindowTest::unreadableLog_data() {
@@ -393,7 +441,7 @@ void HistoryWindowTest::longPrintAsked() {
     MessageAnswerer answerer(answer);
     window.print();
     QCOMPARE(answerer.texts,
-             QStringList{"Print all 2,001 rows shown? The tank name filter prints fewer."});
+             QStringList{"Print all 2,001 rows shown? The filters print fewer."});
     QCOMPARE(printer.documentsEnded, documents);
 }
 
@@ -452,6 +500,218 @@ void HistoryWindowTest::exportToFullDisk() {
     QVERIFY2(answerer.texts.front().contains(qt_error_string(ENOSPC)),
              qPrintable(answerer.texts.front()));
     QVERIFY(!QFile::exists(target));
+}
+
+void HistoryWindowTest::menuActions_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("onToolbar");
+
+    QTest::newRow("open") << "open"
+                          << "&File" << QKeySequence(QKeySequence::Open) << true;
+    QTest::newRow("reload") << "reload"
+                            << "&File" << QKeySequence(QKeySequence::Refresh) << true;
+    QTest::newRow("export") << "exportCsv"
+                            << "&File" << QKeySequence(QStringLiteral("Ctrl+Shift+E")) << true;
+    QTest::newRow("print") << "print"
+                           << "&File" << QKeySequence(QKeySequence::Print) << true;
+    QTest::newRow("quit") << "quit"
+                          << "&File" << QKeySequence(QStringLiteral("Ctrl+Q")) << false;
+    QTest::newRow("to the tank name") << "find"
+                                      << "&View" << QKeySequence(QKeySequence::Find) << false;
+}
+
+// Every toolbar action is in a menu too, so the keyboard and a screen reader reach it.
+void HistoryWindowTest::menuActions() {
+    QFETCH(QString, action);
+    QFETCH(QString, menu);
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, onToolbar);
+
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    auto* found = window.findChild<QAction*>(action);
+    QVERIFY(found);
+    QCOMPARE(found->shortcut(), keys);
+    QVERIFY(!keys.isEmpty());
+    QStringList menus;
+    for (QAction* entry : window.menuBar()->actions())
+        if (entry->menu() && entry->menu()->actions().contains(found))
+            menus << entry->text();
+    QCOMPARE(menus, QStringList{menu});
+    QCOMPARE(window.findChild<QToolBar*>(QStringLiteral("tools"))->actions().contains(found),
+             onToolbar);
+}
+
+void HistoryWindowTest::fieldsNamedByTheirLabels_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("namedByLabel"); // a combo box on Linux: named by its item
+
+    QTest::newRow("tank name") << "filter"
+                               << "Tank name:" << true;
+    QTest::newRow("from") << "from"
+                          << "From" << true;
+    QTest::newRow("to") << "to"
+                        << "To" << true;
+    QTest::newRow("label") << "label"
+                           << "Label required:" << false;
+}
+
+// A screen reader says the label of a field: the label is the field's buddy.
+void HistoryWindowTest::fieldsNamedByTheirLabels() {
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    QFETCH(bool, namedByLabel);
+
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    auto* widget = window.findChild<QWidget*>(field);
+    QVERIFY(widget);
+    QStringList buddies;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->buddy() == widget)
+            buddies << label->text().trimmed();
+    QCOMPARE(buddies, QStringList{name});
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QStringList labelledBy;
+    for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
+        labelledBy << other->text(QAccessible::Name).trimmed();
+    QCOMPARE(labelledBy, QStringList{name});
+    if (namedByLabel)
+        QCOMPARE(accessible->text(QAccessible::Name).trimmed(), name);
+}
+
+// A click sorts by the column, a second one reverses, a third one shows newest save first.
+void HistoryWindowTest::sortedByHeaderClick() {
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QHeaderView* header =
+        window.findChild<QTableView*>(QStringLiteral("table"))->horizontalHeader();
+    const int refills = static_cast<int>(HistoryColumn::Refills);
+    const QPoint title(header->sectionViewportPosition(refills) + header->sectionSize(refills) / 2,
+                       header->height() / 2);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    QCOMPARE(ShownRecords(window.model()),
+             (QList<qint64>{3, 13, 12, 11, 10, 8, 7, 5, 4, 2, 6, 9, 1}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    QCOMPARE(ShownRecords(window.model()),
+             (QList<qint64>{1, 9, 6, 2, 13, 12, 11, 10, 8, 7, 5, 4, 3}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    QCOMPARE(ShownRecords(window.model()),
+             (QList<qint64>{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+}
+
+// Open, filter by name, dates and label, sort, export, print and quit: keys only.
+void HistoryWindowTest::keyboardOnly() {
+    QTemporaryDir folder;
+    RecordingPrinter printer;
+    HistoryWindow window(folder.filePath(QStringLiteral("log.dat")), printer); // none there yet
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto press = [&window](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : &window, static_cast<Qt::Key>(key), modifiers);
+    };
+    const auto focusName = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+
+    {
+        FileDialogTyper typer(SmallLog());
+        press(Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(typer.answered);
+    }
+    QCOMPARE(window.model().rowCount(), 13);
+    QCOMPARE(window.windowTitle(), QStringLiteral("small-log.dat \u2014 MTBE Delivery History"));
+    // A window manager gives the window the keyboard back when a dialog closes; this
+    // platform leaves that to the program.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    press(Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(focusName(), QStringLiteral("filter"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("regular"));
+    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9, 1}));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("from"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-05-02"));
+    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9}));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("to"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-05-02"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("label"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    QTRY_COMPARE(window.model().rowCount(), 0); // label not required
+    press(Qt::Key_Up);
+    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9}));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("table"));
+    press(Qt::Key_Tab);
+    QVERIFY2(focusName() != QStringLiteral("table"), "Tab leaves the table");
+
+    // Sort > Gallons remaining, then again for the other direction.
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    press(Qt::Key_R);
+    QCOMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9}));
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    press(Qt::Key_R);
+    QCOMPARE(ShownRecords(window.model()), (QList<qint64>{9, 10}));
+    QHeaderView* header =
+        window.findChild<QTableView*>(QStringLiteral("table"))->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), static_cast<int>(HistoryColumn::GallonsRemaining));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    const QString csv = folder.filePath(QStringLiteral("regular.csv"));
+    {
+        FileDialogTyper typer(csv);
+        press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(typer.answered);
+    }
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[1].startsWith("2024-05-02T06:00:00,Regular 1,900,"), lines[1]);
+    QVERIFY2(lines[2].startsWith("2024-05-02T06:30:00,Regular 1,0,"), lines[2]);
+
+    press(Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(printer.documentsEnded, 1);
+    const QStringList tanks =
+        printer.lines.filter(QRegularExpression(QStringLiteral("^Regular 1 ")));
+    QCOMPARE(tanks.size(), 2);
+    QVERIFY2(tanks[0].simplified().startsWith(QStringLiteral("Regular 1 900 100 ")),
+             qPrintable(tanks[0]));
+    QVERIFY2(tanks[1].simplified().startsWith(QStringLiteral("Regular 1 0 0 ")),
+             qPrintable(tanks[1]));
+
+    press(Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!window.isVisible());
+}
+
+void HistoryWindowTest::exportWithByteOrderMark() {
+    QTemporaryDir folder;
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    window.setCsvOptions({true});
+    const QString csv = folder.filePath(QStringLiteral("all.csv"));
+    QVERIFY(window.exportCsv(csv));
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), "\xEF\xBB\xBF" + Fixture(QStringLiteral("small-log.csv")));
 }
 
 QTEST_MAIN(HistoryWindowTest)

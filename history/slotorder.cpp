@@ -1,0 +1,198 @@
+#include "history/slotorder.h"
+
+#include "history/historycolumns.h"
+#include "history/logreader.h"
+#include "history/savegroups.h"
+#include "history/slotkeys.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+namespace mtbe {
+
+namespace {
+
+// Keys compare as unsigned integers; an empty cell has the largest.
+using Key = std::uint64_t;
+constexpr Key Empty = ~Key{0};
+
+// An order-preserving map of a finite IEEE number onto the integers below Empty.
+template <typename Number> Key NumberKey(Number value) {
+    if (!std::isfinite(value))
+        return Empty;
+    using Bits = std::conditional_t<sizeof(Number) == 8, std::uint64_t, std::uint32_t>;
+    const Bits bits = std::bit_cast<Bits>(value);
+    const Bits sign = Bits{1} << (sizeof(Bits) * 8 - 1);
+    return (bits & sign) ? Key(Bits(~bits)) : Key(bits | sign);
+}
+
+// Which of a slot's six numbers a number column shows.
+std::optional<int> NumberIndex(HistoryColumn column) {
+    switch (column) {
+    case HistoryColumn::Refills:
+        return 0;
+    case HistoryColumn::GallonsDelivered:
+        return 1;
+    case HistoryColumn::GallonsRemaining:
+        return 2;
+    case HistoryColumn::BeforePct:
+        return 3;
+    case HistoryColumn::AfterPct:
+        return 4;
+    case HistoryColumn::DeliveredPct:
+        return 5;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The rank of each distinct name as the Tank column sorts them: ignoring case first.
+std::vector<Key> NameRanks(const SlotKeys& keys) {
+    std::vector<QString> shown;
+    for (const SlotKeys::RawName& raw : keys.names())
+        shown.push_back(ShownTankName(std::string_view(raw.data(), raw.size())));
+    std::vector<std::size_t> sorted(shown.size());
+    std::iota(sorted.begin(), sorted.end(), std::size_t{0});
+    std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
+        const int folded = shown[a].compare(shown[b], Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : shown[a] < shown[b];
+    });
+    std::vector<Key> ranks(shown.size());
+    for (std::size_t rank = 0; rank < sorted.size(); ++rank)
+        ranks[sorted[rank]] = rank;
+    return ranks;
+}
+
+// The Check column's text follows from three facts about a slot; each of their few
+// combinations is ranked once by the text the column shows for it.
+class CheckRanks {
+  public:
+    CheckRanks() {
+        std::vector<QString> texts;
+        for (int combination = 0; combination < Combinations; ++combination)
+            texts.push_back(CellText(RowOf(combination), HistoryColumn::Check, DateForm::Iso));
+        std::vector<QString> sorted = texts;
+        std::sort(sorted.begin(), sorted.end());
+        for (int combination = 0; combination < Combinations; ++combination)
+            ranks_[combination] = static_cast<Key>(
+                std::lower_bound(sorted.begin(), sorted.end(), texts[combination]) -
+                sorted.begin());
+    }
+
+    Key rank(bool datePlausible, bool numbersFinite, int recordsInSave) const {
+        return ranks_[Combination(datePlausible, numbersFinite, recordsInSave)];
+    }
+
+  private:
+    static constexpr int Sizes = SaveGroups::RecordsPerSave + 1;
+    static constexpr int Combinations = 4 * Sizes;
+
+    static int Combination(bool datePlausible, bool numbersFinite, int recordsInSave) {
+        return ((datePlausible ? 2 : 0) + (numbersFinite ? 1 : 0)) * Sizes + recordsInSave;
+    }
+    static HistoryRow RowOf(int combination) {
+        HistoryRow row;
+        row.recordsInSave = combination % Sizes;
+        row.slot.numbersFinite = combination / Sizes % 2 == 1;
+        row.slot.datePlausible = combination / Sizes / 2 == 1;
+        return row;
+    }
+
+    std::array<Key, Combinations> ranks_{};
+};
+
+std::optional<std::vector<Key>> ColumnKeys(HistoryColumn column, const SlotKeys& keys,
+                                           const SaveGroups& groups, LogReader& reader) {
+    const qint64 count = keys.count();
+    std::vector<Key> result(static_cast<std::size_t>(count));
+    if (const std::optional<int> which = NumberIndex(column)) {
+        const bool read = reader.scanBytes([&](qint64 slot, QByteArrayView bytes) {
+            if (slot < count)
+                result[static_cast<std::size_t>(slot)] = NumberKey(SlotNumber(bytes, *which));
+        });
+        if (!read)
+            return std::nullopt;
+        return result;
+    }
+    const std::vector<Key> ranks =
+        column == HistoryColumn::Tank ? NameRanks(keys) : std::vector<Key>();
+    const CheckRanks checks;
+    for (qint64 slot = 0; slot < count; ++slot) {
+        Key& key = result[static_cast<std::size_t>(slot)];
+        switch (column) {
+        case HistoryColumn::Saved:
+            key = NumberKey(keys.saveDate(slot));
+            break;
+        case HistoryColumn::Tank:
+            key = ranks[keys.nameId(slot)];
+            break;
+        case HistoryColumn::Label:
+            key = keys.labelKnown(slot) ? Key(keys.labelRequired(slot)) : Empty;
+            break;
+        case HistoryColumn::Save:
+            key = static_cast<Key>(groups.saveOf(slot));
+            break;
+        case HistoryColumn::Check:
+            key = checks.rank(keys.datePlausible(slot), keys.numbersFinite(slot),
+                              groups.recordsInSaveOf(slot));
+            break;
+        default: // Record
+            key = static_cast<Key>(slot);
+            break;
+        }
+    }
+    return result;
+}
+
+struct Item {
+    Key key;
+    qint64 slot;
+};
+
+// Least significant digit first radix sort, 16 bits a pass: stable, linear in the number of
+// slots, and a pass is skipped where every key has the same digit.
+void SortStable(std::vector<Item>& items) {
+    std::vector<Item> buffer(items.size());
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::vector<std::size_t> starts(1 << 16, 0);
+        for (const Item& item : items)
+            ++starts[(item.key >> shift) & 0xFFFF];
+        if (std::find(starts.begin(), starts.end(), items.size()) != starts.end())
+            continue;
+        std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), std::size_t{0});
+        for (const Item& item : items)
+            buffer[starts[(item.key >> shift) & 0xFFFF]++] = item;
+        items.swap(buffer);
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<qint64>> SlotOrder(HistoryColumn column, Qt::SortOrder order,
+                                             const SlotKeys& keys, const SaveGroups& groups,
+                                             LogReader& reader) {
+    const std::optional<std::vector<Key>> columnKeys = ColumnKeys(column, keys, groups, reader);
+    if (!columnKeys)
+        return std::nullopt;
+    const qint64 count = keys.count();
+    std::vector<Item> items;
+    items.reserve(static_cast<std::size_t>(count));
+    for (qint64 slot = count - 1; slot >= 0; --slot) { // newest first among equals
+        Key key = (*columnKeys)[static_cast<std::size_t>(slot)];
+        if (order == Qt::DescendingOrder && key != Empty)
+            key = Empty - 1 - key;
+        items.push_back({key, slot});
+    }
+    SortStable(items);
+    std::vector<qint64> ordered;
+    ordered.reserve(items.size());
+    for (const Item& item : items)
+        ordered.push_back(item.slot);
+    return ordered;
+}
+
+} // namespace mtbe

@@ -1,0 +1,23 @@
+#pragma once
+// The order of the slots when the history is sorted by a column: by the value the column
+// shows (numbers as numbers, names ignoring case, dates in time), rows of equal value newest
+// first, and a cell left empty because the slot is damaged last in either direction.
+
+#include <Qt>
+
+#include <optional>
+#include <vector>
+
+namespace mtbe {
+
+enum class HistoryColumn;
+class LogReader;
+class SaveGroups;
+class SlotKeys;
+
+// Slot indexes, one per slot; none when reading the file failed.
+std::optional<std::vector<qint64>> SlotOrder(HistoryColumn column, Qt::SortOrder order,
+                                             const SlotKeys& keys, const SaveGroups& groups,
+                                             LogReader& reader);
+
+} // namespace mtbe

@@ -1,0 +1,202 @@
+#include "history/historycolumns.h"
+#include "history/loghistory.h"
+#include "tests/history/logfiles.h"
+#include "tests/support/fixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mtbe;
+using namespace mtbe::test;
+
+namespace {
+
+using Records = QList<qint64>;
+using Column = HistoryColumn;
+using Label = HistoryFilter::Label;
+
+// The record numbers of the rows shown, in their order (record 1 is the file's first).
+Records Shown(LogHistory& history) {
+    Records records;
+    for (qint64 r = 0; r < history.rowCount(); ++r)
+        records << CellText(*history.row(r), Column::Record, DateForm::Iso).toLongLong();
+    return records;
+}
+
+void OpenSmallLog(LogHistory& history) {
+    if (!history.open(FixturePath(QStringLiteral("small-log.dat"))))
+        qFatal("small-log.dat does not open");
+}
+
+HistoryFilter Filter(const QString& name, const char* from, const char* to,
+                     Label label = Label::Any) {
+    HistoryFilter filter;
+    filter.name = name;
+    filter.from = QDate::fromString(QString::fromLatin1(from), Qt::ISODate);
+    filter.to = QDate::fromString(QString::fromLatin1(to), Qt::ISODate);
+    filter.label = label;
+    return filter;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Column)
+Q_DECLARE_METATYPE(HistoryFilter)
+
+class LogHistoryTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void sorted_data();
+    void sorted();
+    void filtered_data();
+    void filtered();
+    void damagedSlotPassesOnlyOpenFilters_data();
+    void damagedSlotPassesOnlyOpenFilters();
+    void filteredAndSorted();
+    void keptWhenReloaded();
+};
+
+// small-log.dat: records 1-4 on 2024-03-04, 5-8 on 2024-04-11, 9-13 on 2024-05-02; record 9 has
+// no number for % MTBE delivered (its cell is empty).
+void LogHistoryTest::sorted_data() {
+    QTest::addColumn<Column>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<Records>("records");
+
+    const int up = Qt::AscendingOrder;
+    const int down = Qt::DescendingOrder;
+    QTest::newRow("refills up: a negative number first, not as text")
+        << Column::Refills << up << Records{3, 13, 12, 11, 10, 8, 7, 5, 4, 2, 6, 9, 1};
+    QTest::newRow("refills down: equal values newest first")
+        << Column::Refills << down << Records{1, 9, 6, 2, 13, 12, 11, 10, 8, 7, 5, 4, 3};
+    QTest::newRow("gallons remaining up: 7.5 before 200 before 3000")
+        << Column::GallonsRemaining << up << Records{13, 12, 11, 10, 8, 4, 3, 7, 2, 1, 9, 5, 6};
+    QTest::newRow("delivered % up: the empty cell last")
+        << Column::DeliveredPct << up << Records{13, 12, 11, 10, 8, 7, 4, 3, 2, 1, 6, 5, 9};
+    QTest::newRow("delivered % down: the empty cell still last")
+        << Column::DeliveredPct << down << Records{5, 6, 13, 12, 11, 10, 8, 7, 4, 3, 2, 1, 9};
+    QTest::newRow("after % down") << Column::AfterPct << down
+                                  << Records{1, 10, 9, 3, 2, 6, 7, 13, 12, 11, 8, 5, 4};
+    QTest::newRow("tank up: ignoring case, the empty name first")
+        << Column::Tank << up << Records{13, 4, 7, 5, 12, 3, 11, 2, 10, 9, 1, 6, 8};
+    QTest::newRow("tank down") << Column::Tank << down
+                               << Records{8, 6, 10, 9, 1, 11, 2, 12, 3, 5, 7, 13, 4};
+    QTest::newRow("saved up: the same second newest first")
+        << Column::Saved << up << Records{1, 3, 2, 4, 5, 7, 6, 8, 9, 11, 10, 13, 12};
+    QTest::newRow("saved down") << Column::Saved << down
+                                << Records{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    QTest::newRow("label up: NO before YES")
+        << Column::Label << up << Records{13, 12, 11, 8, 7, 5, 4, 10, 9, 6, 3, 2, 1};
+    QTest::newRow("save up: oldest save first, its rows newest first")
+        << Column::Save << up << Records{4, 3, 2, 1, 8, 7, 6, 5, 9, 13, 12, 11, 10};
+    QTest::newRow("record up") << Column::Record << up
+                               << Records{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    QTest::newRow("check down: the damaged slot first")
+        << Column::Check << down << Records{9, 13, 12, 11, 10, 8, 7, 6, 5, 4, 3, 2, 1};
+}
+
+void LogHistoryTest::sorted() {
+    QFETCH(Column, column);
+    QFETCH(int, order);
+    QFETCH(Records, records);
+
+    LogHistory history;
+    OpenSmallLog(history);
+    history.sortBy(column, static_cast<Qt::SortOrder>(order));
+    QCOMPARE(Shown(history), records);
+
+    history.sortBy(std::nullopt);
+    QCOMPARE(Shown(history), (Records{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+}
+
+void LogHistoryTest::filtered_data() {
+    QTest::addColumn<HistoryFilter>("filter");
+    QTest::addColumn<Records>("records");
+
+    QTest::newRow("from a day on")
+        << Filter("", "2024-04-11", "") << Records{13, 12, 11, 10, 9, 8, 7, 6, 5};
+    QTest::newRow("up to a day, the whole day")
+        << Filter("", "", "2024-04-11") << Records{8, 7, 6, 5, 4, 3, 2, 1};
+    QTest::newRow("one day") << Filter("", "2024-05-02", "2024-05-02")
+                             << Records{13, 12, 11, 10, 9};
+    QTest::newRow("days without saves") << Filter("", "2024-03-05", "2024-04-10") << Records{};
+    QTest::newRow("from after to") << Filter("", "2024-05-02", "2024-03-04") << Records{};
+    QTest::newRow("label required")
+        << Filter("", "", "", Label::Required) << Records{10, 9, 6, 3, 2, 1};
+    QTest::newRow("label not required")
+        << Filter("", "", "", Label::NotRequired) << Records{13, 12, 11, 8, 7, 5, 4};
+    QTest::newRow("name and label") << Filter("reg", "", "", Label::Required) << Records{10, 9, 1};
+    QTest::newRow("name and date") << Filter("MID", "", "2024-03-04") << Records{3};
+    QTest::newRow("no filter") << Filter("", "", "")
+                               << Records{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+}
+
+void LogHistoryTest::filtered() {
+    QFETCH(HistoryFilter, filter);
+    QFETCH(Records, records);
+
+    LogHistory history;
+    OpenSmallLog(history);
+    history.setFilter(filter);
+    QCOMPARE(Shown(history), records);
+}
+
+void LogHistoryTest::damagedSlotPassesOnlyOpenFilters_data() {
+    QTest::addColumn<HistoryFilter>("filter");
+    QTest::addColumn<Records>("records");
+
+    QTest::newRow("no filter") << Filter("", "", "") << Records{2, 1};
+    QTest::newRow("any date from") << Filter("", "1900-01-01", "") << Records{1};
+    QTest::newRow("any date up to") << Filter("", "", "9999-12-31") << Records{1};
+    QTest::newRow("label required") << Filter("", "", "", Label::Required) << Records{1};
+    QTest::newRow("label not required") << Filter("", "", "", Label::NotRequired) << Records{};
+}
+
+// A slot of gap bytes has no date and no label: a date or label filter leaves it out.
+void LogHistoryTest::damagedSlotPassesOnlyOpenFilters() {
+    QFETCH(HistoryFilter, filter);
+    QFETCH(Records, records);
+
+    QTemporaryDir folder;
+    const QByteArray log =
+        Bytes({Record("Premium", At(2024, 3, 4, 7, 15, 2), {1, 800, 200, 5, 1, 0})}) +
+        QByteArray(LogRecordSize, '\xFF');
+    LogHistory history;
+    QVERIFY(history.open(WriteLog(folder.path(), log)));
+    history.setFilter(filter);
+    QCOMPARE(Shown(history), records);
+}
+
+void LogHistoryTest::filteredAndSorted() {
+    LogHistory history;
+    OpenSmallLog(history);
+    history.sortBy(Column::Refills, Qt::AscendingOrder);
+    history.setFilter(Filter("", "", "", Label::Required));
+    QCOMPARE(Shown(history), (Records{3, 10, 2, 6, 9, 1}));
+    history.setFilter(Filter("", "2024-04-11", "", Label::Required));
+    QCOMPARE(Shown(history), (Records{10, 6, 9}));
+}
+
+void LogHistoryTest::keptWhenReloaded() {
+    QTemporaryDir folder;
+    const QString path =
+        WriteLog(folder.path(), Fixture(QStringLiteral("small-log.dat")));
+    LogHistory history;
+    QVERIFY(history.open(path));
+    history.sortBy(Column::GallonsRemaining, Qt::DescendingOrder);
+    history.setNameFilter(QStringLiteral("regular"));
+    QCOMPARE(Shown(history), (Records{9, 1, 10}));
+
+    QFile file(path); // the calculator appends a save meanwhile
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(13 * LogRecordSize));
+    QVERIFY(file.seek(13 * LogRecordSize));
+    file.write(Bytes({Record("Regular 1", At(2024, 6, 1, 8, 0, 0), {0, 500, 1000, 1, 1, 0})}));
+    file.close();
+    QVERIFY(history.reload());
+    QCOMPARE(Shown(history), (Records{14, 9, 1, 10}));
+}
+
+QTEST_GUILESS_MAIN(LogHistoryTest)
+#include "tst_loghistory.moc"
