@@ -2,6 +2,7 @@
 // itself per run as a child that opens the window and times it; the child's peak resident
 // memory comes from wait4(), so every size is measured in a fresh process.
 
+#include "history/historycolumns.h"
 #include "history/historytablemodel.h"
 #include "history/historywindow.h"
 #include "storage/deliverylog.h"
@@ -119,13 +120,36 @@ int Child(int argc, char** argv, Clock::time_point start) {
         pages.push_back(timed([&] {
             table->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         }));
-    const double filter = timed([&] { window.model().setNameFilter(QStringLiteral("prem")); });
-    const double unfilter = timed([&] { window.model().setNameFilter(QString()); });
+    // The first filter or sort reads the slots' keys; the ones after it reuse them.
+    mtbe::HistoryTableModel& model = window.model();
+    const double filter = timed([&] { model.setNameFilter(QStringLiteral("prem")); });
+    const double unfilter = timed([&] { model.setNameFilter(QString()); });
+    const double nameAgain = timed([&] { model.setNameFilter(QStringLiteral("reg")); });
+    mtbe::HistoryFilter dates;
+    dates.from = QDate(2005, 1, 1);
+    dates.to = QDate(2010, 12, 31);
+    const double dateFilter = timed([&] { model.setFilter(dates); });
+    mtbe::HistoryFilter label;
+    label.label = mtbe::HistoryFilter::Label::Required;
+    const double labelFilter = timed([&] { model.setFilter(label); });
+    timed([&] { model.setFilter({}); });
+    std::vector<double> sorts;
+    int slowest = 0;
+    for (int column = 0; column < mtbe::HistoryColumnCount; ++column) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            sorts.push_back(timed([&] { model.sort(column, order); }));
+            if (sorts.back() >= *std::max_element(sorts.begin(), sorts.end()))
+                slowest = column;
+        }
+    }
+    const double unsort = timed([&] { model.sort(-1); });
 
     std::printf("first_paint=%.2f open=%.2f to_end=%.2f to_middle=%.2f page=%.3f filter=%.2f "
-                "unfilter=%.2f rows=%d\n",
+                "unfilter=%.2f name_again=%.2f date=%.2f label=%.2f sort_median=%.2f "
+                "sort_max=%.2f sort_max_column=%d unsort=%.2f rows=%d\n",
                 watch.firstPaint, construction, toEnd, toMiddle, Median(pages), filter, unfilter,
-                window.model().rowCount());
+                nameAgain, dateFilter, labelFilter, Median(sorts),
+                *std::max_element(sorts.begin(), sorts.end()), slowest, unsort, model.rowCount());
     return 0;
 }
 
@@ -188,6 +212,11 @@ int Parent(int argc, char** argv) {
     std::printf("| records | file | first paint | open and scan | scroll to end | to middle | "
                 "page down | filter by name | peak memory |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::string sortingTable =
+        "\nFiltering and sorting (the first filter reads the keys; each sort reads its column):\n\n"
+        "| records | first filter | name filter | date filter | label filter | no filter | "
+        "sort, median of 24 | slowest sort (column) | newest first again |\n"
+        "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const qint64 records : {qint64(0), qint64(10'000), qint64(100'000), qint64(1'000'000)}) {
         const QString log = work + QStringLiteral("/log-%1.dat").arg(records);
         if (QFileInfo(log).size() != records * mtbe::LogRecordSize || !QFile::exists(log))
@@ -208,7 +237,19 @@ int Parent(int argc, char** argv) {
                     median("open"), median("to_end"), median("to_middle"), median("page"),
                     median("filter"), Median(peaks));
         std::fflush(stdout);
+        char row[512];
+        std::snprintf(row, sizeof row,
+                      "| %lld | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | "
+                      "%.1f ms (%s) | %.1f ms |\n",
+                      static_cast<long long>(records), median("filter"), median("name_again"),
+                      median("date"), median("label"), median("unfilter"), median("sort_median"),
+                      median("sort_max"),
+                      qPrintable(mtbe::ColumnTitle(
+                          static_cast<mtbe::HistoryColumn>(median("sort_max_column")))),
+                      median("unsort"));
+        sortingTable += row;
     }
+    std::fputs(sortingTable.c_str(), stdout);
     return 0;
 }
 

@@ -49,6 +49,8 @@ class CsvExportTest : public QObject {
     void fields();
     void formulaGuard_data();
     void formulaGuard();
+    void formulaSafe_data();
+    void formulaSafe();
     void negativeNumbersStayNumbers();
     void byteOrderMark_data();
     void byteOrderMark();
@@ -129,9 +131,9 @@ void CsvExportTest::formulaGuard_data() {
     QTest::newRow("a name that reads as a negative number")
         << QStringLiteral("-3") << QByteArray("'-3");
     QTest::newRow("at sign") << QStringLiteral("@SUM(1)") << QByteArray("'@SUM(1)");
-    QTest::newRow("tab first") << QStringLiteral("\tTank") << QByteArray("'\tTank");
-    QTest::newRow("carriage return first, quoted as well")
-        << QStringLiteral("\rTank") << QByteArray("\"'\rTank\"");
+    QTest::newRow("tab first, shown escaped") << QStringLiteral("\tTank") << QByteArray("\\x09Tank");
+    QTest::newRow("carriage return first, shown escaped")
+        << QStringLiteral("\rTank") << QByteArray("\\x0DTank");
     QTest::newRow("formula and comma, quoted as well")
         << QStringLiteral("=1,2") << QByteArray("\"'=1,2\"");
     QTest::newRow("equals sign inside") << QStringLiteral("A=1") << QByteArray("A=1");
@@ -153,8 +155,29 @@ void CsvExportTest::formulaGuard() {
     QVERIFY(history.open(WriteLog(folder.path(), log)));
     const QByteArray csv = Csv(history);
     const QByteArray record = csv.mid(csv.indexOf("\r\n") + 2);
-    QCOMPARE(record, "2024-04-11T16:45:30," + field + ",200,800,0.00,5.00,1.00,YES,1,1,1,\r\n");
-    QCOMPARE(ShownTankName(history.row(0)->slot.record), name); // the window shows it as it is
+    QCOMPARE(record, "2024-04-11T16:45:30," + field +
+                         ",200,800,0.00,5.00,1.00,YES,1,1,1,incomplete save: 1 of 4 records\r\n");
+}
+
+void CsvExportTest::formulaSafe_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("safe");
+
+    // clang-format off
+    QTest::newRow("tab first")             << QStringLiteral("\tA")  << QStringLiteral("'\tA");
+    QTest::newRow("carriage return first") << QStringLiteral("\rA")  << QStringLiteral("'\rA");
+    QTest::newRow("line feed first")       << QStringLiteral("\nA")  << QStringLiteral("\nA");
+    QTest::newRow("equals sign")           << QStringLiteral("=A")   << QStringLiteral("'=A");
+    QTest::newRow("empty")                 << QString()              << QString();
+    QTest::newRow("plain")                 << QStringLiteral("A=1")  << QStringLiteral("A=1");
+    // clang-format on
+}
+
+// Names reach the CSV with control characters escaped; the guard holds for any text.
+void CsvExportTest::formulaSafe() {
+    QFETCH(QString, text);
+    QFETCH(QString, safe);
+    QCOMPARE(FormulaSafe(text), safe);
 }
 
 // Number cells are the program's own number texts: a negative refill estimate stays -3.
@@ -164,7 +187,8 @@ void CsvExportTest::negativeNumbersStayNumbers() {
     LogHistory history;
     QVERIFY(history.open(WriteLog(folder.path(), log)));
     const QList<QByteArray> lines = Csv(history).split('\n');
-    QCOMPARE(lines[1], QByteArray("2024-04-11T16:45:30,'-3,-1,-0.5,0.00,5.00,1.00,YES,-3,1,1,\r"));
+    QCOMPARE(lines[1], QByteArray("2024-04-11T16:45:30,'-3,-1,-0.5,0.00,5.00,1.00,YES,-3,1,1,"
+                                  "incomplete save: 1 of 4 records\r"));
 }
 
 void CsvExportTest::byteOrderMark_data() {

@@ -1,7 +1,11 @@
 #include "startup/programidentity.h"
+#include "tests/support/programrun.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+
+using namespace mtbe::test;
 
 namespace {
 
@@ -19,14 +23,11 @@ QString Mistake(const char* command, const QString& what) {
 }
 
 // The real program with no display at all: what it answers must not need one.
-QProcess* Start(const QString& program, const QStringList& arguments, QObject* parent) {
-    auto* process = new QProcess(parent);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+ProgramPlace WithoutDisplay() {
+    ProgramPlace place;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    process->setProcessEnvironment(environment);
-    process->start(program, arguments);
-    return process;
+        place.environment.remove(QString::fromLatin1(name));
+    return place;
 }
 
 QString FirstLine(const QByteArray& text) {
@@ -92,15 +93,12 @@ void CommandLineTest::answersWithoutDisplay() {
     QFETCH(QString, out);
     QFETCH(QString, err);
 
-    QProcess* process = Start(program, arguments, this);
-    QVERIFY(process->waitForFinished(30000));
-    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process->exitCode(), status);
-    const QByteArray written = process->readAllStandardOutput();
-    const QByteArray told = process->readAllStandardError();
-    QCOMPARE(FirstLine(written), out);
-    QCOMPARE(FirstLine(told), err);
-    QCOMPARE(told.count('\n'), err.isEmpty() ? 0 : 1); // a mistake is told in one line
+    const ProgramRun run = RunProgram(program, arguments, WithoutDisplay());
+    QVERIFY2(run.finished, run.errors);
+    QCOMPARE(run.exitCode, status);
+    QCOMPARE(FirstLine(run.output), out);
+    QCOMPARE(FirstLine(run.errors), err);
+    QCOMPARE(run.errors.count('\n'), err.isEmpty() ? 0 : 1); // a mistake is told in one line
 }
 
 void CommandLineTest::qtOptionsReachQt_data() {
@@ -125,12 +123,15 @@ void CommandLineTest::qtOptionsReachQt() {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, told);
 
-    QProcess* process = Start(program, arguments, this);
-    QVERIFY(process->waitForStarted());
+    // A window that Qt does start stays until it is closed: the test ends it once Qt spoke.
+    QProcess process;
+    process.setProcessEnvironment(WithoutDisplay().environment);
+    process.start(program, arguments);
+    QVERIFY(process.waitForStarted());
     QByteArray err;
-    QTRY_VERIFY_WITH_TIMEOUT((err += process->readAllStandardError()).contains(told), 30000);
-    process->kill();
-    process->waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains(told), 30000);
+    process.kill();
+    process.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)
