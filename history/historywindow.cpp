@@ -107,7 +107,7 @@ HistoryWindow::HistoryWindow(const QString& logFile, Printer& printer, QWidget* 
     QAction* exportCsv =
         AddAction(file, QStringLiteral("&Export CSV..."), QStringLiteral("exportCsv"),
                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] { exportClicked(); });
-    QAction* print = AddAction(file, QStringLiteral("&Print..."), QStringLiteral("print"),
+    QAction* print = AddAction(file, QStringLiteral("&Print"), QStringLiteral("print"),
                                QKeySequence::Print, [this] { this->print(); });
     file->addSeparator();
     // Not every platform has a key for QKeySequence::Quit; Ctrl+Q is the common one.

@@ -170,6 +170,29 @@ void SortStable(std::vector<Item>& items) {
     }
 }
 
+bool KeyBefore(const Item& a, const Item& b) {
+    return a.key < b.key;
+}
+
+// Stable in the order the items come in. Dates, saves and records grow along the file, so
+// for them the items often come sorted already, or backwards: both take one pass.
+void SortItems(std::vector<Item>& items) {
+    if (std::is_sorted(items.begin(), items.end(), KeyBefore))
+        return;
+    if (std::is_sorted(items.rbegin(), items.rend(), KeyBefore)) {
+        std::reverse(items.begin(), items.end());
+        // Equal keys stay in the order they came in.
+        for (auto run = items.begin(); run != items.end();) {
+            const auto end = std::find_if(run, items.end(),
+                                          [&](const Item& item) { return item.key != run->key; });
+            std::reverse(run, end);
+            run = end;
+        }
+        return;
+    }
+    SortStable(items);
+}
+
 } // namespace
 
 std::optional<std::vector<qint64>> SlotOrder(HistoryColumn column, Qt::SortOrder order,
@@ -187,7 +210,7 @@ std::optional<std::vector<qint64>> SlotOrder(HistoryColumn column, Qt::SortOrder
             key = Empty - 1 - key;
         items.push_back({key, slot});
     }
-    SortStable(items);
+    SortItems(items);
     std::vector<qint64> ordered;
     ordered.reserve(items.size());
     for (const Item& item : items)

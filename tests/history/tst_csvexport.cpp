@@ -123,24 +123,22 @@ void CsvExportTest::formulaGuard_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("field");
 
-    QTest::newRow("equals sign") << QStringLiteral("=1+2") << QByteArray("'=1+2");
-    QTest::newRow("a function call")
-        << QStringLiteral("=HYPERLINK(\"x\")") << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
-    QTest::newRow("plus sign") << QStringLiteral("+A1") << QByteArray("'+A1");
-    QTest::newRow("minus sign") << QStringLiteral("-Regular") << QByteArray("'-Regular");
-    QTest::newRow("a name that reads as a negative number")
-        << QStringLiteral("-3") << QByteArray("'-3");
-    QTest::newRow("at sign") << QStringLiteral("@SUM(1)") << QByteArray("'@SUM(1)");
-    QTest::newRow("tab first, shown escaped") << QStringLiteral("\tTank") << QByteArray("\\x09Tank");
-    QTest::newRow("carriage return first, shown escaped")
-        << QStringLiteral("\rTank") << QByteArray("\\x0DTank");
-    QTest::newRow("formula and comma, quoted as well")
-        << QStringLiteral("=1,2") << QByteArray("\"'=1,2\"");
-    QTest::newRow("equals sign inside") << QStringLiteral("A=1") << QByteArray("A=1");
-    QTest::newRow("minus sign inside") << QStringLiteral("Mid-grade") << QByteArray("Mid-grade");
-    QTest::newRow("a space before the equals sign") << QStringLiteral(" =1") << QByteArray(" =1");
-    QTest::newRow("apostrophe first") << QStringLiteral("'A") << QByteArray("'A");
-    QTest::newRow("percent sign") << QStringLiteral("%1") << QByteArray("%1");
+    // clang-format off
+    QTest::newRow("equals sign")                            << QStringLiteral("=1+2")              << QByteArray("'=1+2");
+    QTest::newRow("a function call")                        << QStringLiteral("=HYPERLINK(\"x\")") << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+    QTest::newRow("plus sign")                              << QStringLiteral("+A1")               << QByteArray("'+A1");
+    QTest::newRow("minus sign")                             << QStringLiteral("-Regular")          << QByteArray("'-Regular");
+    QTest::newRow("a name that reads as a negative number") << QStringLiteral("-3")                << QByteArray("'-3");
+    QTest::newRow("at sign")                                << QStringLiteral("@SUM(1)")           << QByteArray("'@SUM(1)");
+    QTest::newRow("tab first, shown escaped")               << QStringLiteral("\tTank")            << QByteArray("\\x09Tank");
+    QTest::newRow("carriage return first, shown escaped")   << QStringLiteral("\rTank")            << QByteArray("\\x0DTank");
+    QTest::newRow("formula and comma, quoted as well")      << QStringLiteral("=1,2")              << QByteArray("\"'=1,2\"");
+    QTest::newRow("equals sign inside")                     << QStringLiteral("A=1")               << QByteArray("A=1");
+    QTest::newRow("minus sign inside")                      << QStringLiteral("Mid-grade")         << QByteArray("Mid-grade");
+    QTest::newRow("a space before the equals sign")         << QStringLiteral(" =1")               << QByteArray(" =1");
+    QTest::newRow("apostrophe first")                       << QStringLiteral("'A")                << QByteArray("'A");
+    QTest::newRow("percent sign")                           << QStringLiteral("%1")                << QByteArray("%1");
+    // clang-format on
 }
 
 // A tank name is text, whatever it looks like: one that a spreadsheet would run as a formula
@@ -195,8 +193,10 @@ void CsvExportTest::byteOrderMark_data() {
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QByteArray>("start");
 
+    // clang-format off
     QTest::newRow("not asked") << false << QByteArray("Saved,Tank,");
-    QTest::newRow("asked") << true << QByteArray("\xEF\xBB\xBFSaved,Tank,");
+    QTest::newRow("asked")     << true  << QByteArray("\xEF\xBB\xBFSaved,Tank,");
+    // clang-format on
 }
 
 void CsvExportTest::byteOrderMark() {

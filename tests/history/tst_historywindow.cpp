@@ -440,8 +440,7 @@ void HistoryWindowTest::longPrintAsked() {
     HistoryWindow window(WriteLog(folder.path(), log), printer);
     MessageAnswerer answerer(answer);
     window.print();
-    QCOMPARE(answerer.texts,
-             QStringList{"Print all 2,001 rows shown? The filters print fewer."});
+    QCOMPARE(answerer.texts, QStringList{"Print all 2,001 rows shown? The filters print fewer."});
     QCOMPARE(printer.documentsEnded, documents);
 }
 
@@ -508,18 +507,14 @@ void HistoryWindowTest::menuActions_data() {
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<bool>("onToolbar");
 
-    QTest::newRow("open") << "open"
-                          << "&File" << QKeySequence(QKeySequence::Open) << true;
-    QTest::newRow("reload") << "reload"
-                            << "&File" << QKeySequence(QKeySequence::Refresh) << true;
-    QTest::newRow("export") << "exportCsv"
-                            << "&File" << QKeySequence(QStringLiteral("Ctrl+Shift+E")) << true;
-    QTest::newRow("print") << "print"
-                           << "&File" << QKeySequence(QKeySequence::Print) << true;
-    QTest::newRow("quit") << "quit"
-                          << "&File" << QKeySequence(QStringLiteral("Ctrl+Q")) << false;
-    QTest::newRow("to the tank name") << "find"
-                                      << "&View" << QKeySequence(QKeySequence::Find) << false;
+    // clang-format off
+    QTest::newRow("open")             << "open"      << "&File" << QKeySequence(QKeySequence::Open)             << true;
+    QTest::newRow("reload")           << "reload"    << "&File" << QKeySequence(QKeySequence::Refresh)          << true;
+    QTest::newRow("export")           << "exportCsv" << "&File" << QKeySequence(QStringLiteral("Ctrl+Shift+E")) << true;
+    QTest::newRow("print")            << "print"     << "&File" << QKeySequence(QKeySequence::Print)            << true;
+    QTest::newRow("quit")             << "quit"      << "&File" << QKeySequence(QStringLiteral("Ctrl+Q"))       << false;
+    QTest::newRow("to the tank name") << "find"      << "&View" << QKeySequence(QKeySequence::Find)             << false;
+    // clang-format on
 }
 
 // Every toolbar action is in a menu too, so the keyboard and a screen reader reach it.
@@ -549,14 +544,12 @@ void HistoryWindowTest::fieldsNamedByTheirLabels_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("namedByLabel"); // a combo box on Linux: named by its item
 
-    QTest::newRow("tank name") << "filter"
-                               << "Tank name:" << true;
-    QTest::newRow("from") << "from"
-                          << "From" << true;
-    QTest::newRow("to") << "to"
-                        << "To" << true;
-    QTest::newRow("label") << "label"
-                           << "Label required:" << false;
+    // clang-format off
+    QTest::newRow("tank name") << "filter" << "Tank name:"      << true;
+    QTest::newRow("from")      << "from"   << "From"            << true;
+    QTest::newRow("to")        << "to"     << "To"              << true;
+    QTest::newRow("label")     << "label"  << "Label required:" << false;
+    // clang-format on
 }
 
 // A screen reader says the label of a field: the label is the field's buddy.

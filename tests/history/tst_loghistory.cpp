@@ -49,6 +49,8 @@ class LogHistoryTest : public QObject {
   private slots:
     void sorted_data();
     void sorted();
+    void savedOutOfFileOrder_data();
+    void savedOutOfFileOrder();
     void filtered_data();
     void filtered();
     void damagedSlotPassesOnlyOpenFilters_data();
@@ -66,34 +68,22 @@ void LogHistoryTest::sorted_data() {
 
     const int up = Qt::AscendingOrder;
     const int down = Qt::DescendingOrder;
-    QTest::newRow("refills up: a negative number first, not as text")
-        << Column::Refills << up << Records{3, 13, 12, 11, 10, 8, 7, 5, 4, 2, 6, 9, 1};
-    QTest::newRow("refills down: equal values newest first")
-        << Column::Refills << down << Records{1, 9, 6, 2, 13, 12, 11, 10, 8, 7, 5, 4, 3};
-    QTest::newRow("gallons remaining up: 7.5 before 200 before 3000")
-        << Column::GallonsRemaining << up << Records{13, 12, 11, 10, 8, 4, 3, 7, 2, 1, 9, 5, 6};
-    QTest::newRow("delivered % up: the empty cell last")
-        << Column::DeliveredPct << up << Records{13, 12, 11, 10, 8, 7, 4, 3, 2, 1, 6, 5, 9};
-    QTest::newRow("delivered % down: the empty cell still last")
-        << Column::DeliveredPct << down << Records{5, 6, 13, 12, 11, 10, 8, 7, 4, 3, 2, 1, 9};
-    QTest::newRow("after % down") << Column::AfterPct << down
-                                  << Records{1, 10, 9, 3, 2, 6, 7, 13, 12, 11, 8, 5, 4};
-    QTest::newRow("tank up: ignoring case, the empty name first")
-        << Column::Tank << up << Records{13, 4, 7, 5, 12, 3, 11, 2, 10, 9, 1, 6, 8};
-    QTest::newRow("tank down") << Column::Tank << down
-                               << Records{8, 6, 10, 9, 1, 11, 2, 12, 3, 5, 7, 13, 4};
-    QTest::newRow("saved up: the same second newest first")
-        << Column::Saved << up << Records{1, 3, 2, 4, 5, 7, 6, 8, 9, 11, 10, 13, 12};
-    QTest::newRow("saved down") << Column::Saved << down
-                                << Records{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-    QTest::newRow("label up: NO before YES")
-        << Column::Label << up << Records{13, 12, 11, 8, 7, 5, 4, 10, 9, 6, 3, 2, 1};
-    QTest::newRow("save up: oldest save first, its rows newest first")
-        << Column::Save << up << Records{4, 3, 2, 1, 8, 7, 6, 5, 9, 13, 12, 11, 10};
-    QTest::newRow("record up") << Column::Record << up
-                               << Records{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-    QTest::newRow("check down: the damaged slot first")
-        << Column::Check << down << Records{9, 13, 12, 11, 10, 8, 7, 6, 5, 4, 3, 2, 1};
+    // clang-format off
+    QTest::newRow("refills up: a negative number first, not as text")  << Column::Refills          << up   << Records{3, 13, 12, 11, 10, 8, 7, 5, 4, 2, 6, 9, 1};
+    QTest::newRow("refills down: equal values newest first")           << Column::Refills          << down << Records{1, 9, 6, 2, 13, 12, 11, 10, 8, 7, 5, 4, 3};
+    QTest::newRow("gallons remaining up: 7.5 before 200 before 3000")  << Column::GallonsRemaining << up   << Records{13, 12, 11, 10, 8, 4, 3, 7, 2, 1, 9, 5, 6};
+    QTest::newRow("delivered % up: the empty cell last")               << Column::DeliveredPct     << up   << Records{13, 12, 11, 10, 8, 7, 4, 3, 2, 1, 6, 5, 9};
+    QTest::newRow("delivered % down: the empty cell still last")       << Column::DeliveredPct     << down << Records{5, 6, 13, 12, 11, 10, 8, 7, 4, 3, 2, 1, 9};
+    QTest::newRow("after % down")                                      << Column::AfterPct         << down << Records{1, 10, 9, 3, 2, 6, 7, 13, 12, 11, 8, 5, 4};
+    QTest::newRow("tank up: ignoring case, the empty name first")      << Column::Tank             << up   << Records{13, 4, 7, 5, 12, 3, 11, 2, 10, 9, 1, 6, 8};
+    QTest::newRow("tank down")                                         << Column::Tank             << down << Records{8, 6, 10, 9, 1, 11, 2, 12, 3, 5, 7, 13, 4};
+    QTest::newRow("saved up: the same second newest first")            << Column::Saved            << up   << Records{1, 3, 2, 4, 5, 7, 6, 8, 9, 11, 10, 13, 12};
+    QTest::newRow("saved down")                                        << Column::Saved            << down << Records{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    QTest::newRow("label up: NO before YES")                           << Column::Label            << up   << Records{13, 12, 11, 8, 7, 5, 4, 10, 9, 6, 3, 2, 1};
+    QTest::newRow("save up: oldest save first, its rows newest first") << Column::Save             << up   << Records{4, 3, 2, 1, 8, 7, 6, 5, 9, 13, 12, 11, 10};
+    QTest::newRow("record up")                                         << Column::Record           << up   << Records{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    QTest::newRow("check down: the damaged slot first")                << Column::Check            << down << Records{9, 13, 12, 11, 10, 8, 7, 6, 5, 4, 3, 2, 1};
+    // clang-format on
 }
 
 void LogHistoryTest::sorted() {
@@ -110,26 +100,51 @@ void LogHistoryTest::sorted() {
     QCOMPARE(Shown(history), (Records{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
 }
 
+void LogHistoryTest::savedOutOfFileOrder_data() {
+    QTest::addColumn<int>("order");
+    QTest::addColumn<Records>("records");
+
+    // clang-format off
+    QTest::newRow("up")   << int(Qt::AscendingOrder)  << Records{2, 4, 1, 3, 5};
+    QTest::newRow("down") << int(Qt::DescendingOrder) << Records{3, 1, 4, 2, 5};
+    // clang-format on
+}
+
+// A clock set back makes the dates go back along the file: the sort still goes by the date,
+// to the millisecond, and the slot without one comes last.
+void LogHistoryTest::savedOutOfFileOrder() {
+    QFETCH(int, order);
+    QFETCH(Records, records);
+
+    QTemporaryDir folder;
+    const QDateTime noon = At(2024, 3, 4, 12, 0, 0);
+    const LogNumbers numbers{1, 800, 200, 5, 1, 0};
+    const QByteArray log =
+        Bytes({Record("A", noon, numbers), Record("B", noon.addDays(-1), numbers),
+               Record("C", noon.addDays(400), numbers), Record("D", noon.addMSecs(-1), numbers)}) +
+        QByteArray(LogRecordSize, '\xFF');
+    LogHistory history;
+    QVERIFY(history.open(WriteLog(folder.path(), log)));
+    history.sortBy(Column::Saved, static_cast<Qt::SortOrder>(order));
+    QCOMPARE(Shown(history), records);
+}
+
 void LogHistoryTest::filtered_data() {
     QTest::addColumn<HistoryFilter>("filter");
     QTest::addColumn<Records>("records");
 
-    QTest::newRow("from a day on")
-        << Filter("", "2024-04-11", "") << Records{13, 12, 11, 10, 9, 8, 7, 6, 5};
-    QTest::newRow("up to a day, the whole day")
-        << Filter("", "", "2024-04-11") << Records{8, 7, 6, 5, 4, 3, 2, 1};
-    QTest::newRow("one day") << Filter("", "2024-05-02", "2024-05-02")
-                             << Records{13, 12, 11, 10, 9};
-    QTest::newRow("days without saves") << Filter("", "2024-03-05", "2024-04-10") << Records{};
-    QTest::newRow("from after to") << Filter("", "2024-05-02", "2024-03-04") << Records{};
-    QTest::newRow("label required")
-        << Filter("", "", "", Label::Required) << Records{10, 9, 6, 3, 2, 1};
-    QTest::newRow("label not required")
-        << Filter("", "", "", Label::NotRequired) << Records{13, 12, 11, 8, 7, 5, 4};
-    QTest::newRow("name and label") << Filter("reg", "", "", Label::Required) << Records{10, 9, 1};
-    QTest::newRow("name and date") << Filter("MID", "", "2024-03-04") << Records{3};
-    QTest::newRow("no filter") << Filter("", "", "")
-                               << Records{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    // clang-format off
+    QTest::newRow("from a day on")              << Filter("", "2024-04-11", "")           << Records{13, 12, 11, 10, 9, 8, 7, 6, 5};
+    QTest::newRow("up to a day, the whole day") << Filter("", "", "2024-04-11")           << Records{8, 7, 6, 5, 4, 3, 2, 1};
+    QTest::newRow("one day")                    << Filter("", "2024-05-02", "2024-05-02") << Records{13, 12, 11, 10, 9};
+    QTest::newRow("days without saves")         << Filter("", "2024-03-05", "2024-04-10") << Records{};
+    QTest::newRow("from after to")              << Filter("", "2024-05-02", "2024-03-04") << Records{};
+    QTest::newRow("label required")             << Filter("", "", "", Label::Required)    << Records{10, 9, 6, 3, 2, 1};
+    QTest::newRow("label not required")         << Filter("", "", "", Label::NotRequired) << Records{13, 12, 11, 8, 7, 5, 4};
+    QTest::newRow("name and label")             << Filter("reg", "", "", Label::Required) << Records{10, 9, 1};
+    QTest::newRow("name and date")              << Filter("MID", "", "2024-03-04")        << Records{3};
+    QTest::newRow("no filter")                  << Filter("", "", "")                     << Records{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    // clang-format on
 }
 
 void LogHistoryTest::filtered() {
@@ -146,11 +161,13 @@ void LogHistoryTest::damagedSlotPassesOnlyOpenFilters_data() {
     QTest::addColumn<HistoryFilter>("filter");
     QTest::addColumn<Records>("records");
 
-    QTest::newRow("no filter") << Filter("", "", "") << Records{2, 1};
-    QTest::newRow("any date from") << Filter("", "1900-01-01", "") << Records{1};
-    QTest::newRow("any date up to") << Filter("", "", "9999-12-31") << Records{1};
-    QTest::newRow("label required") << Filter("", "", "", Label::Required) << Records{1};
+    // clang-format off
+    QTest::newRow("no filter")          << Filter("", "", "")                     << Records{2, 1};
+    QTest::newRow("any date from")      << Filter("", "1900-01-01", "")           << Records{1};
+    QTest::newRow("any date up to")     << Filter("", "", "9999-12-31")           << Records{1};
+    QTest::newRow("label required")     << Filter("", "", "", Label::Required)    << Records{1};
     QTest::newRow("label not required") << Filter("", "", "", Label::NotRequired) << Records{};
+    // clang-format on
 }
 
 // A slot of gap bytes has no date and no label: a date or label filter leaves it out.
@@ -180,8 +197,7 @@ void LogHistoryTest::filteredAndSorted() {
 
 void LogHistoryTest::keptWhenReloaded() {
     QTemporaryDir folder;
-    const QString path =
-        WriteLog(folder.path(), Fixture(QStringLiteral("small-log.dat")));
+    const QString path = WriteLog(folder.path(), Fixture(QStringLiteral("small-log.dat")));
     LogHistory history;
     QVERIFY(history.open(path));
     history.sortBy(Column::GallonsRemaining, Qt::DescendingOrder);
