@@ -1,4 +1,5 @@
-// Build-time tool: renders the emblem drawing as a square PNG icon of one size.
+// Build-time tool: renders the emblem drawing as a square icon of one size, in the format the
+// output's name ends with (.png for the desktop, .ico for Windows).
 // Usage: emblemicon EMBLEM.svg SIZE OUTPUT.png
 #include <QImage>
 #include <QPainter>
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     painter.setRenderHint(QPainter::Antialiasing);
     drawing.render(&painter);
     painter.end();
-    if (!icon.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+    if (!icon.save(QString::fromLocal8Bit(argv[3]))) {
         std::fprintf(stderr, "emblemicon: cannot write %s\n", argv[3]);
         return 1;
     }
