@@ -54,6 +54,7 @@ class FileDialogTyper : public QObject {
             if (!focus)
                 return;
             if (!answered) {
+                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier); // over the proposed name
                 QTest::keyClicks(focus, path);
                 answered = true;
             }
@@ -604,7 +605,7 @@ void HistoryWindowTest::sortedByHeaderClick() {
 void HistoryWindowTest::keyboardOnly() {
     QTemporaryDir folder;
     RecordingPrinter printer;
-    HistoryWindow window(folder.filePath(QStringLiteral("log.dat")), printer); // none there yet
+    HistoryWindow window(folder.filePath(QStringLiteral("missing.dat")), printer); // not there
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const auto press = [&window](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -617,13 +618,15 @@ void HistoryWindowTest::keyboardOnly() {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     };
 
+    // The log is opened from the scratch folder, so that the dialogs propose nothing else.
+    const QString log = WriteLog(folder.path(), Fixture(QStringLiteral("small-log.dat")));
     {
-        FileDialogTyper typer(SmallLog());
+        FileDialogTyper typer(log);
         press(Qt::Key_O, Qt::ControlModifier);
         QVERIFY(typer.answered);
     }
     QCOMPARE(window.model().rowCount(), 13);
-    QCOMPARE(window.windowTitle(), QStringLiteral("small-log.dat \u2014 MTBE Delivery History"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("log.dat \u2014 MTBE Delivery History"));
     // A window manager gives the window the keyboard back when a dialog closes; this
     // platform leaves that to the program.
     window.activateWindow();
