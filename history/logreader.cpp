@@ -1,5 +1,7 @@
 #include "history/logreader.h"
 
+#include "storage/regularfile.h"
+
 #include <algorithm>
 
 namespace mtbe {
@@ -13,9 +15,9 @@ constexpr qint64 ScanSlots = 8192;
 
 bool LogReader::open(const QString& path) {
     close();
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly)) {
-        error_ = file_.errorString();
+    fileName_ = path;
+    if (const std::optional<QString> failure = OpenRegularFileForReading(file_, path)) {
+        error_ = *failure;
         return false;
     }
     size_ = lastSize_ = file_.size();

@@ -17,11 +17,12 @@ namespace mtbe {
 
 class LogReader {
   public:
-    // Opens the file and measures it. False when it cannot be read; errorString() says why.
+    // Opens the file and measures it. False when it cannot be read, or is no regular file (a
+    // FIFO would hang the reader, a device never end); errorString() says why.
     bool open(const QString& path);
     void close();
 
-    QString fileName() const { return file_.fileName(); }
+    QString fileName() const { return fileName_; }
     QString errorString() const { return error_; }
 
     // As measured by open().
@@ -46,6 +47,7 @@ class LogReader {
     bool readSlots(qint64 first, qint64 count, QByteArray& into);
 
     QFile file_;
+    QString fileName_;
     QString error_;
     qint64 size_ = 0;     // at open()
     qint64 lastSize_ = 0; // at the last read

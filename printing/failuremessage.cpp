@@ -55,6 +55,11 @@ QString FailureMessage(PrintedDocument document, const PrintFailure& failure) {
                               "file %1 could not be read to its end (%2). Check the file, then "
                               "press %3 again.")
             .arg(TriedName(failure.fileName), failure.reason, button);
+    case PrintFailure::Kind::FileTooLong:
+        return QStringLiteral("The instructions were printed only in part: the instructions "
+                              "file %1 %2, and no more is printed of it. Check that it is the "
+                              "instructions file.")
+            .arg(TriedName(failure.fileName), failure.reason);
     }
     return {};
 }

@@ -85,6 +85,14 @@ std::optional<PrintFailure> PagedPrinter::endDocument() {
     return finishDocument();
 }
 
+void PagedPrinter::abortDocument() {
+    if (!painter_.isActive())
+        return;
+    printer_->abort();
+    painter_.end();
+    printer_.reset();
+}
+
 std::optional<PrintFailure> PagedPrinter::beginDocument() {
     Q_ASSERT(!painter_.isActive()); // a window image never goes into a document of lines
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -22,6 +22,7 @@ class PagedPrinter : public Printer {
     // A line wider than the printable area is cut at the right margin.
     std::optional<PrintFailure> printLine(const QString& line) override;
     std::optional<PrintFailure> endDocument() override;
+    void abortDocument() override;
 
   protected:
     // Points a fresh QPrinter at the destination of the next document.

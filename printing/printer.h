@@ -25,6 +25,8 @@ class Printer {
     virtual std::optional<PrintFailure> printLine(const QString& line) = 0;
     // Sends the document built from lines; with no line printed it is a document of no line.
     virtual std::optional<PrintFailure> endDocument() = 0;
+    // Throws away the document built from lines so far: nothing of it is printed.
+    virtual void abortDocument() = 0;
 };
 
 // Each print gets a printer of its own; tests hand the screens one that writes PDF files.

@@ -12,6 +12,7 @@ struct PrintFailure {
         PrinterRefused,   // the printer could not start the job or did not accept it
         FileNotOpened,    // the instructions file could not be opened
         FileNotReadWhole, // the instructions file failed part way; what was read went out
+        FileTooLong,      // the instructions file runs past the lines printed of it; they went out
     };
 
     Kind kind;

@@ -23,6 +23,16 @@ namespace {
 
 using BoxRow = std::array<QLineEdit*, TankCount> calcform::*;
 
+// A box lays out its whole text at every repaint and cursor blink: a name of a megabyte kept a
+// core busy while the screen stood idle. Files keep the name whole.
+constexpr qsizetype ShownNameLength = 4000;
+
+QString ShownName(const QString& name) {
+    if (name.size() <= ShownNameLength)
+        return name;
+    return name.left(ShownNameLength) + QChar(0x2026); // "..."
+}
+
 const std::array<int, TankCount> ColumnLefts{2400, 4125, 5850, 7590};
 // Line 1 and Line 3 stand a few twips off the other rows.
 const std::array<int, TankCount> NameAndDeliveryLefts{2400, 4128, 5856, 7584};
@@ -257,7 +267,8 @@ void calcform::setTabOrder() {
 void calcform::Load() {
     const LoadOutcome outcome = files_.load(tankset_);
     for (int i = 0; i < TankCount; ++i) {
-        Text0[i]->setText(outcome.names[i]);
+        loadedNames_[i] = outcome.names[i];
+        Text0[i]->setText(ShownName(outcome.names[i]));
         Text4[i]->setText(outcome.line5[i]);
     }
     if (outcome.damaged)
@@ -286,10 +297,15 @@ void calcform::labelRowChange(int index) {
     text7[index]->setAccessibleName(name);
 }
 
+QString calcform::nameInColumn(int index) const {
+    const QString shown = Text0[index]->text();
+    return shown == ShownName(loadedNames_[index]) ? loadedNames_[index] : shown;
+}
+
 void calcform::Command1_Click() {
     std::array<ColumnTexts, TankCount> columns;
     for (int i = 0; i < TankCount; ++i)
-        columns[i] = {Text0[i]->text().toStdString(), Text1[i]->text().toStdString(),
+        columns[i] = {nameInColumn(i).toStdString(), Text1[i]->text().toStdString(),
                       Text2[i]->text().toStdString(), Text3[i]->text().toStdString(),
                       Text4[i]->text().toStdString()};
     const std::array<ScreenChanges, TankCount> changes = Calculate(columns, tankset_);

@@ -56,7 +56,12 @@ class calcform : public ScreenWindow {
     void Command2_Click();
     void Command3_Click();
 
+    // A loaded name too long to show whole is shown cut short; while its box still shows
+    // that, Calculate keeps the whole name.
+    QString nameInColumn(int index) const;
+
     tankset tankset_;
+    std::array<QString, TankCount> loadedNames_;
     TankFiles files_;
     Clock clock_;
     PrinterFactory printers_;

@@ -9,9 +9,16 @@
 
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace mtbe {
+
+namespace {
+
+constexpr int ProgressSteps = 1000;
+
+} // namespace
 
 helpform::helpform(QString instructionsFile, PrinterFactory printers)
     : ScreenWindow(QStringLiteral("Help"), 6690, 5100),
@@ -46,10 +53,22 @@ helpform::helpform(QString instructionsFile, PrinterFactory printers)
     Text1->setFocus();
 }
 
-// The file is printed, never the box: what the operator typed there stays on the screen.
+// The file is printed, never the box: what the operator typed there stays on the screen. A
+// print that takes more than a second shows how far it is, with Cancel.
 void helpform::Command3_Click() {
     const std::unique_ptr<Printer> printer = printers_();
-    if (const auto failure = PrintInstructions(instructionsFile_, *printer))
+    QProgressDialog progress(QStringLiteral("Printing the instructions..."),
+                             QStringLiteral("Cancel"), 0, ProgressSteps, this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    const auto failure =
+        PrintInstructions(instructionsFile_, *printer, [&progress](qint64 done, qint64 total) {
+            progress.setValue(total > 0 ? static_cast<int>(done * ProgressSteps / total) : 0);
+            return !progress.wasCanceled();
+        });
+    progress.reset();
+    if (failure)
         QMessageBox::warning(this, windowTitle(),
                              FailureMessage(PrintedDocument::Instructions, *failure));
 }

@@ -126,9 +126,10 @@ std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name, Acc
         return NotRegular(KindOfMode(opened.st_mode));
     }
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // Writes unbuffered, so that a full disk shows at the write; reads buffered, so that
+    // reading line by line costs no system call per byte.
     const QIODevice::OpenMode mode =
-        (access == Access::Read ? QIODevice::ReadOnly : QIODevice::WriteOnly) |
-        QIODevice::Unbuffered;
+        access == Access::Read ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Unbuffered;
     if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         return FileFailure{FileFailure::Cause::Other, file.errorString()};

@@ -107,7 +107,7 @@ std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name, Acc
                            QStringLiteral("no descriptor for the open file")};
     }
     const QIODevice::OpenMode mode =
-        (reading ? QIODevice::ReadOnly : QIODevice::WriteOnly) | QIODevice::Unbuffered;
+        reading ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Unbuffered;
     if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
         ::_close(descriptor);
         return FileFailure{FileFailure::Cause::Other, file.errorString()};

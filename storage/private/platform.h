@@ -32,9 +32,9 @@ enum class Access {
     CreateNew,     // created; fails with Cause::Exists when anything has the name
 };
 
-// Opens `name` into `file`, unbuffered, only when it is a regular file (links followed), and
-// never waits: a FIFO, a device, a folder or a socket is refused as NotRegular without being
-// read or written. Opened from a descriptor, `file` keeps no file name.
+// Opens `name` into `file` (unbuffered for writing) only when it is a regular file (links
+// followed), and never waits: a FIFO, a device, a folder or a socket is refused as NotRegular
+// without being read or written. Opened from a descriptor, `file` keeps no file name.
 std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name, Access access);
 
 // What `name` leads to, links followed; Missing also for a dangling link.

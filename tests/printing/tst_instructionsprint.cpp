@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace mtbe;
 using namespace mtbe::test;
 
@@ -47,6 +49,22 @@ class WorkingDirectory {
     QString previous_;
 };
 
+// A printer that takes a millisecond a line, as a real one laying out pages does.
+class SlowPrinter : public RecordingPrinter {
+  public:
+    std::optional<PrintFailure> printLine(const QString& line) override {
+        QThread::msleep(1);
+        return RecordingPrinter::printLine(line);
+    }
+};
+
+QByteArray Lines(int count) {
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += "Line " + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
 } // namespace
 
 class InstructionsPrintTest : public QObject {
@@ -67,6 +85,11 @@ class InstructionsPrintTest : public QObject {
     void missingFileNamesWhatWasTried();
     void fixedNameOpenedInWorkingDirectory();
     void readFailureStillEndsDocument();
+    void boundsOfTheFile_data();
+    void boundsOfTheFile();
+    void onlyRegularFilesRead_data();
+    void onlyRegularFilesRead();
+    void progressCanStopThePrint();
 
   private:
     QString pdfPath() const { return work_.filePath(QStringLiteral("instructions.pdf")); }
@@ -225,6 +248,106 @@ void InstructionsPrintTest::readFailureStillEndsDocument() {
     QCOMPARE(failure->fileName, unreadable);
     QVERIFY(QFile::exists(pdfPath()));
     QCOMPARE(OpenHandlesOn(unreadable), 0);
+}
+
+// The wrong file as instructions (a log, a download, a disk image) never runs to thousands
+// of pages or takes gigabytes to lay out one line.
+void InstructionsPrintTest::boundsOfTheFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("lines"); // lines printed
+    QTest::addColumn<QString>(
+        "first"); // the first printed line, or its first 20 characters and its length
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<bool>("tooLong"); // told that it stopped at the bound
+
+    const QByteArray megabyteLine(1024 * 1024, 'x');
+    // clang-format off
+    QTest::newRow("exactly the bound")                << Lines(MaxInstructionLines)                         << MaxInstructionLines << "Line 1"                      << "Line 5000" << false;
+    QTest::newRow("one line more than the bound")     << Lines(MaxInstructionLines + 1)                     << MaxInstructionLines << "Line 1"                      << "Line 5000" << true;
+    QTest::newRow("a line of a mebibyte, then one")   << megabyteLine + "\r\nafter\r\n"                     << 2                   << "xxxxxxxxxxxxxxxxxxxx 4096"   << "after"     << false;
+    QTest::newRow("a mebibyte without a line end")    << megabyteLine                                       << 1                   << "xxxxxxxxxxxxxxxxxxxx 4096"   << "xxxxxxxxxxxxxxxxxxxx 4096" << false;
+    QTest::newRow("a line end just past the bound")   << QByteArray(MaxInstructionLineBytes, 'y') + "\nnext\n" << 2                  << "yyyyyyyyyyyyyyyyyyyy 4096"   << "next"      << false;
+    // clang-format on
+}
+
+void InstructionsPrintTest::boundsOfTheFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, lines);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(bool, tooLong);
+
+    QVERIFY(WriteFile(instructionsFile(), bytes));
+    RecordingPrinter printer;
+    const auto failure = PrintInstructions(instructionsFile(), printer);
+    const auto shown = [](const QString& line) {
+        return line.size() > 100 ? line.left(20) + u' ' + QString::number(line.size()) : line;
+    };
+    QCOMPARE(printer.lines.size(), lines);
+    QCOMPARE(shown(printer.lines.front()), first);
+    QCOMPARE(shown(printer.lines.back()), last);
+    QCOMPARE(printer.documentsEnded, 1);
+    QCOMPARE(failure.has_value(), tooLong);
+    if (tooLong) {
+        QCOMPARE(failure->kind, PrintFailure::Kind::FileTooLong);
+        QCOMPARE(FailureMessage(PrintedDocument::Instructions, *failure),
+                 "The instructions were printed only in part: the instructions file " +
+                     instructionsFile() +
+                     " is longer than 5,000 lines: the first 5,000 were printed, and no more is "
+                     "printed of it. Check that it is the instructions file.");
+    }
+}
+
+// A FIFO would hang the print for good, a device print a blank page or read without end.
+void InstructionsPrintTest::onlyRegularFilesRead_data() {
+    QTest::addColumn<QString>("kind"); // what lies at the instructions file's name
+    QTest::addColumn<QString>("reason");
+
+    // clang-format off
+    QTest::newRow("FIFO")                    << "fifo"      << "it is a FIFO (named pipe), not a regular file";
+    QTest::newRow("link to /dev/zero")       << "/dev/zero" << "it is a character device, not a regular file";
+    QTest::newRow("link to /dev/urandom")    << "/dev/urandom" << "it is a character device, not a regular file";
+    QTest::newRow("directory")               << "directory" << "it is a directory, not a regular file";
+    // clang-format on
+}
+
+void InstructionsPrintTest::onlyRegularFilesRead() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    const QString name = instructionsFile();
+    QFile::remove(name);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
+    else if (kind == QLatin1String("directory"))
+        QVERIFY(QDir().mkdir(name));
+    else
+        QVERIFY(QFile::link(kind, name));
+    RecordingPrinter printer;
+    const auto failure = PrintInstructions(name, printer);
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, PrintFailure::Kind::FileNotOpened);
+    QCOMPARE(failure->reason, reason);
+    QCOMPARE(printer.documentsEnded, 0);
+    QVERIFY(QFileInfo(name).isDir() ? QDir().rmdir(name) : QFile::remove(name));
+}
+
+void InstructionsPrintTest::progressCanStopThePrint() {
+    QVERIFY(WriteFile(instructionsFile(), Lines(MaxInstructionLines)));
+    SlowPrinter printer;
+    QList<qint64> done;
+    const auto failure =
+        PrintInstructions(instructionsFile(), printer, [&](qint64 bytes, qint64 total) {
+            done << bytes;
+            return !(done.size() == 3 || bytes > total);
+        });
+    QCOMPARE(failure, std::nullopt);
+    QCOMPARE(done.size(), 3);
+    QVERIFY(done[0] > 0 && done[0] < done[1] && done[1] < done[2]);
+    QCOMPARE(printer.documentsAborted, 1);
+    QCOMPARE(printer.documentsEnded, 0);
+    QVERIFY(printer.lines.size() < MaxInstructionLines);
+    QCOMPARE(OpenHandlesOn(instructionsFile()), 0);
 }
 
 QTEST_MAIN(InstructionsPrintTest)

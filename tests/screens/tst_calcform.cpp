@@ -1,6 +1,7 @@
 #include "core/calculation.h"
 #include "screens/calcform.h"
 #include "screens/fontsubstitution.h"
+#include "tests/support/files.h"
 #include "tests/support/screentest.h"
 
 #include <QFontInfo>
@@ -56,6 +57,8 @@ class CalcFormTest : public QObject {
     void skippedColumnKeepsResultsButTakesItsName();
     void columnWithoutDeliveryKeepsItsRows();
     void nameTypedAfterCalculateIsNotInTheTankSet();
+    void longLoadedNameShownCutAndKeptWhole_data();
+    void longLoadedNameShownCutAndKeptWhole();
 
     void tabOrderAndFirstFocus();
     void enterAndEscapePressNothing();
@@ -396,6 +399,50 @@ void CalcFormTest::nameTypedAfterCalculateIsNotInTheTankSet() {
     pressCalculate();
     type(form_->Text0[3], QStringLiteral("Later"));
     QCOMPARE(form_->tanks().tankname[3], std::string("Diesel"));
+}
+
+// A loaded name of a megabyte would be laid out at every repaint: the box shows its start,
+// the tank set and the files keep it whole, unless the operator types a name of their own.
+void CalcFormTest::longLoadedNameShownCutAndKeptWhole_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("shownLength");
+    QTest::addColumn<QString>("typed"); // typed over the box before Calculate; empty: nothing
+
+    // clang-format off
+    QTest::newRow("4,000 characters, shown whole")        << 4000        << 4000 << "";
+    QTest::newRow("4,001 characters, shown cut")          << 4001        << 4001 << "";
+    QTest::newRow("a mebibyte, shown cut")                << 1024 * 1024 << 4001 << "";
+    QTest::newRow("a mebibyte, typed over")               << 1024 * 1024 << 4001 << "Premium";
+    // clang-format on
+}
+
+void CalcFormTest::longLoadedNameShownCutAndKeptWhole() {
+    QFETCH(int, length);
+    QFETCH(int, shownLength);
+    QFETCH(QString, typed);
+
+    const QString name(length, u'N');
+    QVERIFY(WriteFile(dir_.filePath(QStringLiteral("previous.txt")),
+                      "\"" + name.toLatin1() +
+                          "\",\"2.00\",1\r\n\"B\",\"0.00\",0\r\n"
+                          "\"C\",\"0.00\",0\r\n\"D\",\"0.00\",0\r\n"));
+    form_ = std::make_unique<calcform>(FolderAt(dir_.path()), [this] { ++endCalls_; });
+    form_->Load();
+    const QString shown = form_->Text0[0]->text();
+    QCOMPARE(shown.size(), shownLength);
+    QVERIFY(name.startsWith(shown.left(4000)));
+    if (length > 4000)
+        QCOMPARE(shown.back(), QChar(0x2026));
+    QCOMPARE(QString::fromStdString(form_->tanks().tankname[0]), name);
+
+    if (!typed.isEmpty())
+        type(form_->Text0[0], typed);
+    pressCalculate();
+    QCOMPARE(QString::fromStdString(form_->tanks().tankname[0]), typed.isEmpty() ? name : typed);
+    QTest::mouseClick(form_->Command2, Qt::LeftButton);
+    QCOMPARE(endCalls_, 1);
+    const QByteArray saved = FileBytes(dir_.filePath(QStringLiteral("previous.txt")));
+    QVERIFY(saved.startsWith("\"" + (typed.isEmpty() ? name : typed).toLatin1() + "\","));
 }
 
 void CalcFormTest::tabOrderAndFirstFocus() {

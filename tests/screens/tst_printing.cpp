@@ -15,9 +15,12 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <bit>
 #include <memory>
@@ -42,6 +45,7 @@ class FailingPrinter : public Printer {
     }
     std::optional<PrintFailure> printLine(const QString&) override { return failure_; }
     std::optional<PrintFailure> endDocument() override { return failure_; }
+    void abortDocument() override {}
 
   private:
     PrintFailure failure_;
@@ -73,6 +77,43 @@ ScreenState StateOf(const calcform& form) {
     return state;
 }
 
+// What the printers of one test were asked to do, whichever of them the screens made.
+struct Printed {
+    int lines = 0;
+    int ended = 0;
+    int aborted = 0;
+};
+
+// Counts into `printed`; takes `delayMs` a line, as a printer laying out pages does.
+class CountingPrinter : public Printer {
+  public:
+    CountingPrinter(Printed* printed, int delayMs) : printed_(printed), delayMs_(delayMs) {}
+    std::optional<PrintFailure> printWindowImage(QWidget&, const QRect&) override {
+        return std::nullopt;
+    }
+    std::optional<PrintFailure> printLine(const QString&) override {
+        QThread::msleep(delayMs_);
+        ++printed_->lines;
+        return std::nullopt;
+    }
+    std::optional<PrintFailure> endDocument() override {
+        ++printed_->ended;
+        return std::nullopt;
+    }
+    void abortDocument() override { ++printed_->aborted; }
+
+  private:
+    Printed* printed_;
+    int delayMs_;
+};
+
+QByteArray NumberedLines(int count) {
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += "Line " + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
 QString Missing(const QString& words, const QString& in) {
     return QStringLiteral("no \"%1\" in: %2").arg(words, in);
 }
@@ -94,6 +135,9 @@ class PrintingTest : public QObject {
     void formKeepsItsTrueSizeInEveryWindowState();
     void instructionsComeFromTheFileNotTheBox();
     void missingInstructionsFileIsNamed();
+    void longInstructionsPrintShowsProgressAndCancels_data();
+    void longInstructionsPrintShowsProgressAndCancels();
+    void instructionsBeyondTheBoundAreTold();
     void failingPrinterIsReported_data();
     void failingPrinterIsReported();
 
@@ -306,6 +350,70 @@ void PrintingTest::instructionsComeFromTheFileNotTheBox() {
     QCOMPARE(PdfTextLines(printed(1)), (QStringList{"How to print", "", "  1. Press Go.",
                                                     "  2. Press Print.", "Caf\u00e9 last line"}));
     QVERIFY(form->Text1->toPlainText().contains(QStringLiteral("Typed on the screen")));
+}
+
+// A long print shows how far it is once it has taken a second, and Cancel throws the
+// document away; a short one shows nothing.
+void PrintingTest::longInstructionsPrintShowsProgressAndCancels_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("delayMs"); // per printed line
+    QTest::addColumn<bool>("progressShown");
+
+    // clang-format off
+    QTest::newRow("a few lines, at once")                 << 20                  << 0 << false;
+    QTest::newRow("five seconds of lines, cancelled")     << MaxInstructionLines << 1 << true;
+    // clang-format on
+}
+
+void PrintingTest::longInstructionsPrintShowsProgressAndCancels() {
+    QFETCH(int, lines);
+    QFETCH(int, delayMs);
+    QFETCH(bool, progressShown);
+
+    writeInstructions(NumberedLines(lines));
+    Printed printed;
+    startWith([&] { return std::make_unique<CountingPrinter>(&printed, delayMs); });
+    helpform* form = help();
+    QVERIFY(form);
+    int shown = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (auto* dialog : form->findChildren<QProgressDialog*>()) {
+            if (dialog->isVisible() && !dialog->wasCanceled()) {
+                ++shown;
+                QVERIFY(dialog->labelText().contains(QStringLiteral("Printing the instructions")));
+                dialog->cancel();
+            }
+        }
+    });
+    watch.start(20);
+    MessageAnswerer unexpected(QStringLiteral("OK"));
+    click(form->Command3);
+
+    QCOMPARE(unexpected.texts, QStringList());
+    QCOMPARE(shown, progressShown ? 1 : 0);
+    QCOMPARE(printed.aborted, progressShown ? 1 : 0);
+    QCOMPARE(printed.ended, progressShown ? 0 : 1);
+    QVERIFY(progressShown ? printed.lines < lines : printed.lines == lines);
+}
+
+void PrintingTest::instructionsBeyondTheBoundAreTold() {
+    writeInstructions(NumberedLines(MaxInstructionLines + 1));
+    Printed printed;
+    startWith([&] { return std::make_unique<CountingPrinter>(&printed, 0); });
+    helpform* form = help();
+    QVERIFY(form);
+    MessageAnswerer answerer(QStringLiteral("OK"));
+    click(form->Command3);
+
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.front().startsWith(QStringLiteral(
+                 "The instructions were printed only in part: the instructions file")),
+             qPrintable(answerer.texts.front()));
+    QVERIFY2(answerer.texts.front().contains(QStringLiteral("is longer than 5,000 lines")),
+             qPrintable(answerer.texts.front()));
+    QCOMPARE(printed.lines, MaxInstructionLines);
+    QCOMPARE(printed.ended, 1);
 }
 
 void PrintingTest::missingInstructionsFileIsNamed() {

@@ -27,10 +27,12 @@ class RecordingPrinter : public Printer {
         ++documentsEnded;
         return std::nullopt;
     }
+    void abortDocument() override { ++documentsAborted; }
 
     QStringList lines;
     int windowImages = 0;
     int documentsEnded = 0;
+    int documentsAborted = 0;
     int failAt = -1;
 };
 
