@@ -1,6 +1,9 @@
 #include "core/conversions.h"
 #include "core/entrycheck.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <bit>
@@ -208,18 +211,24 @@ void TestConversions::charCode() {
     QCOMPARE(CharCode(character.toStdString()), code);
 }
 
-// Under a locale whose decimal separator is a comma the texts still use a period.
+// Under a locale whose decimal separator is a comma the texts still use a period. A machine
+// with no such locale compiled gets one for the test alone, from the locales package's
+// sources into a temporary folder that LOCPATH names.
 void TestConversions::unaffectedByProcessLocale() {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    const char* german = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            german = name;
-            break;
-        }
+    QTemporaryDir compiled;
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        if (!QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/de_DE")))
+            QSKIP("no de_DE locale and no sources to build one: install the locales package "
+                  "(scripts/setup does)");
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {"-i", "de_DE", "-f", "UTF-8", compiled.filePath("de_DE.UTF-8")});
+        QVERIFY(localedef.waitForFinished(60000));
+        QVERIFY2(localedef.exitCode() == 0, localedef.readAllStandardError().constData());
+        qputenv("LOCPATH", QFile::encodeName(compiled.path()));
+        QVERIFY(std::setlocale(LC_ALL, "de_DE.UTF-8"));
     }
-    if (!german)
-        QSKIP("no locale with a decimal comma is installed (de_DE or fr_FR)");
     QCOMPARE(std::localeconv()->decimal_point, ",");
 
     const double number = NumberFromText("12.5");
@@ -227,6 +236,7 @@ void TestConversions::unaffectedByProcessLocale() {
     const std::string plain = PlainNumberText(2.5f);
     const std::string pattern = PatternNumberText(0.625f, "###0.00");
     std::setlocale(LC_ALL, saved.c_str());
+    qunsetenv("LOCPATH");
 
     QCOMPARE(number, 12.5);
     QCOMPARE(signedText, std::string("-7"));

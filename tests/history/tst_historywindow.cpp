@@ -93,6 +93,8 @@ QString SmallLog() {
 
 class HistoryWindowTest : public QObject {
     Q_OBJECT
+    // Fails a test at once, with the text, on a message box it does not answer.
+    UnexpectedBoxGuard unexpectedBoxes_;
 
   private slots:
     void initTestCase();

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints both documents through a real print server: a private cupsd on a unix socket in a
 temporary folder, with a queue that writes every job to a file, first with no default, then as
-the default. Then checks the operator's messages for no printer, an unreachable server, a
+the default beside a second queue that sorts before it. Then checks the operator's messages for no printer, an unreachable server, a
 refusing queue and a missing instructions file. Usage: e2e_cups.py PATH_TO_printing_client"""
 import os
 import shutil
@@ -93,6 +93,9 @@ def check(station, cups, work):
     if printed_lines(cups.job(1)) != EXPECTED_LINES:
         fail(f"instructions on the first printer: [{printed_lines(cups.job(1))}]")
 
+    # A second queue that sorts before it: printing to the first one instead of the default
+    # one shows from here on.
+    cups.add_queue("a-office")
     cups.admin("lpadmin", "-d", "station")
     output = station.expect_printed("screen print", "screen")
     stamps = [line[len("stamp: "):] for line in output.splitlines() if line.startswith("stamp: ")]
@@ -111,6 +114,9 @@ def check(station, cups, work):
     cups.wait_for_jobs(3)
     if printed_lines(cups.job(3)) != EXPECTED_LINES:
         fail(f"printed instructions differ: [{printed_lines(cups.job(3))}]")
+    for job in (2, 3):
+        if cups.queue_of(job) != "station":
+            fail(f"job {job} went to {cups.queue_of(job)}, not to the default printer station")
 
     cups.admin("cupsreject", "station")
     station.expect_message("refusing queue", "screen", "The calculation screen was not printed",

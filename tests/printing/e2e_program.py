@@ -108,7 +108,9 @@ def drive(session, cups, calculator, work):
     if cups.jobs_arrived() != 0:
         raise Failure("a job arrived with no printer")
 
-    # A printer installed while the program runs is used at the next press.
+    # A printer installed while the program runs is used at the next press: the default one,
+    # not the queue that sorts first.
+    cups.add_queue("a-office")
     cups.add_queue("station")
     cups.admin("lpadmin", "-d", "station")
     stamp_before = stamp_now()
@@ -142,6 +144,9 @@ def drive(session, cups, calculator, work):
     printed = "\n".join(line.rstrip() for line in printed.split("\n")).rstrip("\n")
     if printed != EXPECTED_LINES:
         raise Failure(f"the printed instructions differ: [{printed}]")
+    for job in (1, 2):
+        if cups.queue_of(job) != "station":
+            raise Failure(f"job {job} went to {cups.queue_of(job)}, not to the default printer")
 
     session.click(help_screen, *CONTINUE)
     if session.visible_window(CALCULATION) != calc:

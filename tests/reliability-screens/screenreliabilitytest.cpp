@@ -50,6 +50,8 @@ QString Repeated(const QString& pattern, int length) {
 
 class ScreenReliabilityTest : public QObject {
     Q_OBJECT
+    // Fails a test at once, with the text, on a message box it does not answer.
+    UnexpectedBoxGuard unexpectedBoxes_;
 
   private slots:
     void initTestCase() { InstallFontSubstitutions(); }

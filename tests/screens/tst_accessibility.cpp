@@ -2,6 +2,7 @@
 #include "screens/fontsubstitution.h"
 #include "screens/helpform.h"
 #include "screens/splash.h"
+#include "tests/support/messageanswerer.h"
 #include "tests/support/screentest.h"
 
 #include <QAccessible>
@@ -24,6 +25,8 @@ QString Spoken(QWidget* widget, QAccessible::Text which) {
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
+    // Fails a test at once, with the text, on a message box it does not answer.
+    UnexpectedBoxGuard unexpectedBoxes_;
 
   private slots:
     void initTestCase();

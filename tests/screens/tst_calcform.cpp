@@ -2,6 +2,7 @@
 #include "screens/calcform.h"
 #include "screens/fontsubstitution.h"
 #include "tests/support/files.h"
+#include "tests/support/messageanswerer.h"
 #include "tests/support/screentest.h"
 
 #include <QFontInfo>
@@ -27,6 +28,8 @@ const QColor LightGreenShown(128, 255, 128);
 
 class CalcFormTest : public QObject {
     Q_OBJECT
+    // Fails a test at once, with the text, on a message box it does not answer.
+    UnexpectedBoxGuard unexpectedBoxes_;
 
   private slots:
     void initTestCase() { InstallFontSubstitutions(); }

@@ -122,6 +122,8 @@ QString Missing(const QString& words, const QString& in) {
 
 class PrintingTest : public QObject {
     Q_OBJECT
+    // Fails a test at once, with the text, on a message box it does not answer.
+    UnexpectedBoxGuard unexpectedBoxes_;
 
   private slots:
     void initTestCase();

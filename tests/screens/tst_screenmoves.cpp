@@ -23,6 +23,8 @@ using namespace mtbe::test;
 
 class ScreenMovesTest : public QObject {
     Q_OBJECT
+    // Fails a test at once, with the text, on a message box it does not answer.
+    UnexpectedBoxGuard unexpectedBoxes_;
 
   private slots:
     void initTestCase() { InstallFontSubstitutions(); }
@@ -32,6 +34,8 @@ class ScreenMovesTest : public QObject {
     void startShowsOnlyTheStartScreen();
     void secondCalculatorOnTheFolderEndsTouchingNothing();
     void goLoadsTheCalculationScreen();
+    void startScreenGivesBackItsWindowOnceLeft_data();
+    void startScreenGivesBackItsWindowOnceLeft();
     void helpThenContinueLoadsItToo();
     void helpAndBackKeepsEverythingAndLoadsOnce();
     void enterAndEscapeMoveNothing();
@@ -117,6 +121,30 @@ void ScreenMovesTest::goLoadsTheCalculationScreen() {
     QVERIFY(calc->windowState() & Qt::WindowMaximized);
     QCOMPARE(calc->Text0[2]->text(), QStringLiteral("Mid-grade"));
     QCOMPARE(calc->Text4[1]->text(), QStringLiteral("1"));
+}
+
+// No move leads back to the start screen: its window and the image it is drawn into (the
+// emblem's megabytes among them) go once it is left, whichever way.
+void ScreenMovesTest::startScreenGivesBackItsWindowOnceLeft_data() {
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("Go") << "Command2";
+    QTest::newRow("Help") << "Command1";
+}
+
+void ScreenMovesTest::startScreenGivesBackItsWindowOnceLeft() {
+    QFETCH(QString, button);
+
+    startIn(dir_.path());
+    splash* start = screens_->startScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(start));
+    QVERIFY(start->windowHandle());
+    start->Text2->setText(QStringLiteral("typed on the start screen"));
+    click(Child<QPushButton>(start, button));
+    QCOMPARE(start->windowHandle(), nullptr);
+    QVERIFY(!start->testAttribute(Qt::WA_WState_Created));
+    // The controls keep their state; only the window system's resources are gone.
+    QCOMPARE(start->Text2->text(), QStringLiteral("typed on the start screen"));
 }
 
 void ScreenMovesTest::helpThenContinueLoadsItToo() {

@@ -3,6 +3,7 @@
 #include "screens/instructionstext.h"
 #include "screens/picturebox.h"
 #include "screens/splash.h"
+#include "tests/support/messageanswerer.h"
 #include "tests/support/screentest.h"
 
 #include <QFile>
@@ -21,6 +22,8 @@ using namespace mtbe::test;
 
 class StartScreensTest : public QObject {
     Q_OBJECT
+    // Fails a test at once, with the text, on a message box it does not answer.
+    UnexpectedBoxGuard unexpectedBoxes_;
 
   private slots:
     void initTestCase() { InstallFontSubstitutions(); }

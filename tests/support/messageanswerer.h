@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -20,6 +21,16 @@ class MessageAnswerer {
         : answer_(std::move(answer)), onShown_(std::move(onShown)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
         timer_.start(10);
+        ++waiting();
+    }
+    ~MessageAnswerer() { --waiting(); }
+    MessageAnswerer(const MessageAnswerer&) = delete;
+    MessageAnswerer& operator=(const MessageAnswerer&) = delete;
+
+    // How many answerers wait for boxes now.
+    static int& waiting() {
+        static int count = 0;
+        return count;
     }
 
     QStringList texts;
@@ -46,6 +57,31 @@ class MessageAnswerer {
 
     QString answer_;
     std::function<void()> onShown_;
+    QTimer timer_;
+};
+
+// Fails the running test at once, with the box's text, when a message box comes up that no
+// MessageAnswerer waits for, and closes it: left alone, the modal box would keep the test
+// waiting until ctest kills it. A suite of the screens holds one for as long as it runs.
+class UnexpectedBoxGuard {
+  public:
+    UnexpectedBoxGuard() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(50);
+    }
+
+  private:
+    void poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || MessageAnswerer::waiting() > 0)
+            return;
+        const QByteArray text =
+            ("a message box the test did not expect: " + box->windowTitle() + ": " + box->text())
+                .toUtf8();
+        box->reject();
+        QTest::qFail(text.constData(), __FILE__, __LINE__);
+    }
+
     QTimer timer_;
 };
 

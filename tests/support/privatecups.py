@@ -142,6 +142,15 @@ class PrivateCups:
         self.admin("lpadmin", "-p", name, "-E", "-v", f"file://{self.work}/out/device.prn",
                    "-P", str(self.work / "passthru.ppd"))
 
+    def queue_of(self, number):
+        """The queue that printed job `number` ("station-3 ..." in the completed jobs)."""
+        for line in self.run("lpstat", "-W", "completed", "-o").stdout.splitlines():
+            job = line.split(" ", 1)[0]
+            queue, _, job_number = job.rpartition("-")
+            if job_number == str(number):
+                return queue
+        return None
+
     def jobs_arrived(self):
         return len(list(self.jobs.glob("job-*.pdf")))
 
