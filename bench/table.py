@@ -87,10 +87,14 @@ def main():
     print("|---|---|---|---|---|---|")
     print(row('exec to "splash" mapped', rounds, "program", "start_ms", "bare", "start_ms",
               "bare window start", 1.15, "ms"))
+    print(row('exec to "splash" mapped', rounds, "program", "start_ms", "text", "start_ms",
+              "text window start", 1.1, "ms"))
     print(row('"Go" to "MTBE Calculation Form" mapped', rounds, "program", "go_ms", "bare",
               "start_ms", "bare window start", 1.5, "ms"))
     print(row("peak RSS, full run", rounds, "program", "peak_rss_kib", "bare", "peak_rss_kib",
               "bare window", 1.2, "MiB", 1 / 1024))
+    print(row("peak RSS, full run", rounds, "program", "peak_rss_kib", "text", "peak_rss_kib",
+              "text window", 1.1, "MiB", 1 / 1024))
     print(row('"Exit Program" click to process end', rounds, "program", "exit_ms",
               "save_baseline", "exit_ms", "QSaveFile + 4 appends", 1.3, "ms"))
     holds = "yes" if core_ratio <= 3 else "no"

@@ -1,6 +1,7 @@
-"""Runs the program and its toolkit baselines in turn inside one private X session and writes
-what each run took as JSON: start-up to "splash", "Go" to the calculation screen, the exit
-save, and the peak resident memory of a full run."""
+"""Runs the program and its toolkit baselines (an empty window, a window with text in the start
+screen's faces, a save of the same bytes) in turn inside one private X session and writes what
+each run took as JSON: start-up to "splash", "Go" to the calculation screen, the exit save, and
+the peak resident memory of a full run."""
 
 import argparse
 import json
@@ -90,8 +91,9 @@ class Runner:
             raise RuntimeError(f"{process.args[0]} ended with {process.returncode}")
         return ended, usage.ru_maxrss
 
-    def bare_window(self, program):
-        started, mapped, process, window = self.start(program, self.work, "barewindow")
+    def window_floor(self, program, title):
+        """A floor program: start to its one window mapped, closed at once, its peak RSS."""
+        started, mapped, process, window = self.start(program, self.work, title)
         self.session.close(window)
         _, peak_kib = self.wait_for_end(process)
         return {"start_ms": ms(started, mapped), "peak_rss_kib": peak_kib}
@@ -146,13 +148,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", required=True)
     parser.add_argument("--bare-window", required=True)
+    parser.add_argument("--text-window", required=True)
     parser.add_argument("--save-baseline", required=True)
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--work", required=True, help="a folder on a real disk")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
     # The programs start in their data folders, so their paths must not be relative.
-    for name in ("program", "bare_window", "save_baseline", "work"):
+    for name in ("program", "bare_window", "text_window", "save_baseline", "work"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
 
     os.makedirs(args.work, exist_ok=True)
@@ -160,7 +163,8 @@ def main():
     rounds = []
     with XSession() as session:
         runner = Runner(session, args.work)
-        steps = [("bare", lambda: runner.bare_window(args.bare_window)),
+        steps = [("bare", lambda: runner.window_floor(args.bare_window, "barewindow")),
+                 ("text", lambda: runner.window_floor(args.text_window, "textwindow")),
                  ("program", lambda: runner.program(args.program)),
                  ("save_baseline", lambda: runner.save_baseline(args.save_baseline))]
         # One warm-up round fills the page cache and the font cache; alternating the order
