@@ -1,6 +1,7 @@
 // Runs where fontconfig knows only the Liberation faces (FONTCONFIG_FILE, set by the build),
 // as on a desktop whose only font package is fonts-liberation.
 #include "screens/calcform.h"
+#include "screens/designunits.h"
 #include "screens/fontsubstitution.h"
 #include "screens/helpform.h"
 #include "screens/splash.h"
@@ -28,6 +29,8 @@ class DefaultFaceTest : public QObject {
     void defaultFaceIsProportional();
     void screensKeepTheirFaces_data();
     void screensKeepTheirFaces();
+    void designFaceOrItsStandIn_data();
+    void designFaceOrItsStandIn();
 
   private:
     QFont desktopFont_;
@@ -104,6 +107,28 @@ void DefaultFaceTest::screensKeepTheirFaces() {
     else
         window = std::make_unique<helpform>();
     QCOMPARE(QFontInfo(Child<QWidget>(window.get(), control)->font()).family(), family);
+}
+
+// A face that is installed is asked for as it is (the design faces on Windows); a missing one
+// by its stand-in.
+void DefaultFaceTest::designFaceOrItsStandIn_data() {
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("askedFor");
+    // clang-format off
+    QTest::newRow("missing serif face")    << "Times New Roman" << "Liberation Serif";
+    QTest::newRow("missing sans face")     << "MS Sans Serif"   << "Liberation Sans";
+    QTest::newRow("installed face kept")   << "Liberation Mono" << "Liberation Mono";
+    // clang-format on
+}
+
+void DefaultFaceTest::designFaceOrItsStandIn() {
+    QFETCH(QString, face);
+    QFETCH(QString, askedFor);
+    const QFont font = DesignFont(face, 9.75, FontStyle::Bold);
+    // Qt keeps the names of substitutions in lower case; faces match in any case.
+    QCOMPARE(font.families().size(), 1);
+    QCOMPARE(font.families().front().toLower(), askedFor.toLower());
+    QCOMPARE(QFontInfo(font).family(), askedFor);
 }
 
 QTEST_MAIN(DefaultFaceTest)
