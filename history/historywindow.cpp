@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <array>
+
 namespace mtbe {
 
 namespace {
@@ -40,35 +42,12 @@ QString Count(qint64 value) {
     return QLocale().toString(value);
 }
 
-// The Sort menu's entries, each with a key of its own.
+// The Sort menu's entry for a column: its title, with a letter of its own as the key.
 QString SortEntry(HistoryColumn column) {
-    switch (column) {
-    case HistoryColumn::Saved:
-        return QStringLiteral("&Saved");
-    case HistoryColumn::Tank:
-        return QStringLiteral("&Tank");
-    case HistoryColumn::GallonsRemaining:
-        return QStringLiteral("Gallons &remaining");
-    case HistoryColumn::GallonsDelivered:
-        return QStringLiteral("Gallons &delivered");
-    case HistoryColumn::DeliveredPct:
-        return QStringLiteral("% &MTBE delivered");
-    case HistoryColumn::BeforePct:
-        return QStringLiteral("% &before");
-    case HistoryColumn::AfterPct:
-        return QStringLiteral("% &after");
-    case HistoryColumn::Label:
-        return QStringLiteral("&Label");
-    case HistoryColumn::Refills:
-        return QStringLiteral("Re&fill estimate");
-    case HistoryColumn::Save:
-        return QStringLiteral("Sa&ve");
-    case HistoryColumn::Record:
-        return QStringLiteral("Re&cord");
-    case HistoryColumn::Check:
-        return QStringLiteral("C&heck");
-    }
-    return {};
+    static constexpr std::array<char16_t, HistoryColumnCount> Keys{
+        u'S', u'T', u'r', u'd', u'M', u'b', u'a', u'L', u'f', u'v', u'c', u'h'};
+    QString title = ColumnTitle(column);
+    return title.insert(title.indexOf(QChar(Keys[static_cast<std::size_t>(column)])), u'&');
 }
 
 template <typename Slot>

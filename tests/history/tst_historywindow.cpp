@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
@@ -122,6 +123,7 @@ class HistoryWindowTest : public QObject {
     void fieldsNamedByTheirLabels_data();
     void fieldsNamedByTheirLabels();
     void sortedByHeaderClick();
+    void sortMenuKeysDistinct();
     void keyboardOnly();
     void exportWithByteOrderMark();
 };
@@ -601,6 +603,24 @@ void HistoryWindowTest::sortedByHeaderClick() {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
     QCOMPARE(ShownRecords(window.model()),
              (QList<qint64>{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+}
+
+// Every entry of the Sort menu is one key away, and no two share the key.
+void HistoryWindowTest::sortMenuKeysDistinct() {
+    RecordingPrinter printer;
+    HistoryWindow window(SmallLog(), printer);
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("sortMenu"));
+    QVERIFY(menu);
+    QStringList keys;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        QVERIFY2(!key.isEmpty(), qPrintable(action->text()));
+        QVERIFY2(!keys.contains(key.toString()), qPrintable(action->text()));
+        keys << key.toString();
+    }
+    QCOMPARE(keys.size(), HistoryColumnCount + 1); // the columns and newest save first
 }
 
 // Open, filter by name, dates and label, sort, export, print and quit: keys only.
