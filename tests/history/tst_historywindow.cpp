@@ -36,8 +36,10 @@ using namespace mtbe::test;
 
 namespace {
 
-// Answers the next file dialog from the keyboard: types the path where the cursor is and
-// presses Return until the dialog closes (the first Return may only take a completion).
+// Answers the next file dialog from the keyboard: once the cursor is in its file name box,
+// types the path there and presses Return until the dialog closes (the first Return may only
+// take a completion). A dialog it cannot answer within ten seconds is cancelled, so the test
+// fails instead of waiting for good.
 class FileDialogTyper : public QObject {
   public:
     bool answered = false;
@@ -51,20 +53,31 @@ class FileDialogTyper : public QObject {
                     poll->stop();
                 return;
             }
-            QWidget* focus = QApplication::focusWidget();
-            if (!focus)
+            if (++polls_ > 200) {
+                answered = false;
+                dialog->reject();
+                poll->stop();
                 return;
+            }
+            auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (!box || !dialog->isAncestorOf(box)) {
+                // A window manager gives a new dialog the keyboard; this platform may not.
+                dialog->activateWindow();
+                return;
+            }
             if (!answered) {
-                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier); // over the proposed name
-                QTest::keyClicks(focus, path);
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // over the proposed name
+                QTest::keyClicks(box, path);
                 answered = true;
             }
-            QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                              : focus,
-                            Qt::Key_Return);
+            QWidget* popup = QApplication::activePopupWidget();
+            QTest::keyClick(popup ? popup : box, Qt::Key_Return);
         });
         poll->start(50);
     }
+
+  private:
+    int polls_ = 0;
 };
 
 QList<qint64> ShownRecords(HistoryTableModel& model) {
