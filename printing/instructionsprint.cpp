@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <cstring>
 #include <string_view>
 
 namespace mtbe {
@@ -15,7 +16,7 @@ namespace mtbe {
 namespace {
 
 constexpr int ProgressIntervalMs = 50;
-constexpr qint64 SkipChunkBytes = 64 * 1024;
+constexpr qint64 SkipChunkBytes = 1024 * 1024;
 
 // Drops the line end: CR LF, or a bare LF from a file saved on another system.
 QString LineText(QByteArray raw) {
@@ -26,18 +27,40 @@ QString LineText(QByteArray raw) {
     return QString::fromStdString(FromWindows1252(std::string_view(raw.constData(), raw.size())));
 }
 
-// The next line, its line end included, up to the bound; the rest of a longer line is read
-// past without being kept.
-QByteArray NextLine(QFile& file) {
-    // readLine(n) keeps at most n - 1 bytes.
-    const QByteArray line = file.readLine(MaxInstructionLineBytes + 1);
-    if (line.endsWith('\n'))
-        return line;
-    while (!file.atEnd() && file.error() == QFileDevice::NoError) {
-        if (file.readLine(SkipChunkBytes + 1).endsWith('\n'))
-            break;
+// Asks the caller's progress whether to go on, at most every ProgressIntervalMs.
+class Pacer {
+  public:
+    Pacer(const PrintProgress& progress, const QFile& file) : progress_(progress), file_(file) {
+        sinceAsked_.start();
     }
-    return line;
+    bool keepGoing() {
+        if (!progress_ || sinceAsked_.elapsed() < ProgressIntervalMs)
+            return true;
+        sinceAsked_.restart();
+        return progress_(file_.pos(), file_.size());
+    }
+
+  private:
+    const PrintProgress& progress_;
+    const QFile& file_;
+    QElapsedTimer sinceAsked_;
+};
+
+// Reads past the rest of a line too long to keep, however long it is; false when stopped.
+bool SkipRestOfLine(QFile& file, Pacer& pacer) {
+    QByteArray chunk(SkipChunkBytes, Qt::Uninitialized);
+    while (true) {
+        const qint64 start = file.pos();
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        if (got <= 0)
+            return true; // the end, or a failure the caller tells of
+        if (const void* end = std::memchr(chunk.constData(), '\n', static_cast<size_t>(got))) {
+            file.seek(start + (static_cast<const char*>(end) - chunk.constData()) + 1);
+            return true;
+        }
+        if (!pacer.keepGoing())
+            return false;
+    }
 }
 
 } // namespace
@@ -51,24 +74,21 @@ std::optional<PrintFailure> PrintInstructions(const QString& path, Printer& prin
     QFile file;
     if (const std::optional<QString> reason = OpenRegularFileForReading(file, path))
         return PrintFailure{PrintFailure::Kind::FileNotOpened, *reason, path};
-    const qint64 size = file.size();
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
+    Pacer pacer(progress, file);
     int printed = 0;
     while (!file.atEnd() && printed < MaxInstructionLines) {
-        const QByteArray raw = NextLine(file);
+        // readLine(n) keeps at most n - 1 bytes.
+        const QByteArray raw = file.readLine(MaxInstructionLineBytes + 1);
+        const bool stopped = !raw.endsWith('\n') && !SkipRestOfLine(file, pacer);
         if (file.error() != QFileDevice::NoError)
             break;
+        if (stopped || !pacer.keepGoing()) {
+            printer.abortDocument();
+            return std::nullopt;
+        }
         if (auto failure = printer.printLine(LineText(raw)))
             return failure;
         ++printed;
-        if (progress && sinceProgress.elapsed() >= ProgressIntervalMs) {
-            if (!progress(file.pos(), size)) {
-                printer.abortDocument();
-                return std::nullopt;
-            }
-            sinceProgress.restart();
-        }
     }
     // What was read goes out even when the file failed part way; the operator is told.
     if (auto failure = printer.endDocument())

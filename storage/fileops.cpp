@@ -47,10 +47,14 @@ std::optional<FileFailure> ReadAtMost(const QString& name, qint64 limit, QByteAr
         return failure;
     const FileFailure tooLarge{FileFailure::Cause::TooLarge,
                                QStringLiteral("it is larger than %L1 bytes").arg(limit)};
-    if (file.size() > limit)
+    const qint64 size = file.size();
+    if (size > limit)
         return tooLarge;
-    // One byte more than the bound shows a file that grew since it was measured.
-    bytes = file.read(limit + 1);
+    // As much as the file was measured to hold, and one byte more: a file that grew since is
+    // read on, up to one byte past the bound. Asking for the bound itself would allocate it.
+    bytes = file.read(size + 1);
+    if (bytes.size() > size && file.error() == QFileDevice::NoError)
+        bytes += file.read(limit + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError)
         return FileFailure{FileFailure::Cause::Other, file.errorString()};
     if (bytes.size() > limit) {
