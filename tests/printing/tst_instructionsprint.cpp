@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
-
 using namespace mtbe;
 using namespace mtbe::test;
 
@@ -87,8 +85,7 @@ class InstructionsPrintTest : public QObject {
     void readFailureStillEndsDocument();
     void boundsOfTheFile_data();
     void boundsOfTheFile();
-    void onlyRegularFilesRead_data();
-    void onlyRegularFilesRead();
+    void folderIsNoInstructionsFile();
     void progressCanStopThePrint();
 
   private:
@@ -298,38 +295,19 @@ void InstructionsPrintTest::boundsOfTheFile() {
     }
 }
 
-// A FIFO would hang the print for good, a device print a blank page or read without end.
-void InstructionsPrintTest::onlyRegularFilesRead_data() {
-    QTest::addColumn<QString>("kind"); // what lies at the instructions file's name
-    QTest::addColumn<QString>("reason");
-
-    // clang-format off
-    QTest::newRow("FIFO")                    << "fifo"      << "it is a FIFO (named pipe), not a regular file";
-    QTest::newRow("link to /dev/zero")       << "/dev/zero" << "it is a character device, not a regular file";
-    QTest::newRow("link to /dev/urandom")    << "/dev/urandom" << "it is a character device, not a regular file";
-    QTest::newRow("directory")               << "directory" << "it is a directory, not a regular file";
-    // clang-format on
-}
-
-void InstructionsPrintTest::onlyRegularFilesRead() {
-    QFETCH(QString, kind);
-    QFETCH(QString, reason);
-
+// Only a regular file is read: a folder under the file's name is refused without a document.
+// FIFOs, devices and links to them in its place, through the real program, are badinput_tests'.
+void InstructionsPrintTest::folderIsNoInstructionsFile() {
     const QString name = instructionsFile();
     QFile::remove(name);
-    if (kind == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
-    else if (kind == QLatin1String("directory"))
-        QVERIFY(QDir().mkdir(name));
-    else
-        QVERIFY(QFile::link(kind, name));
+    QVERIFY(QDir().mkdir(name));
     RecordingPrinter printer;
     const auto failure = PrintInstructions(name, printer);
+    QVERIFY(QDir().rmdir(name));
     QVERIFY(failure);
     QCOMPARE(failure->kind, PrintFailure::Kind::FileNotOpened);
-    QCOMPARE(failure->reason, reason);
+    QCOMPARE(failure->reason, "it is a directory, not a regular file");
     QCOMPARE(printer.documentsEnded, 0);
-    QVERIFY(QFileInfo(name).isDir() ? QDir().rmdir(name) : QFile::remove(name));
 }
 
 void InstructionsPrintTest::progressCanStopThePrint() {
