@@ -12,11 +12,12 @@ namespace mtbe {
 
 namespace {
 
+const QString Infix = QStringLiteral(".saving-");
 constexpr int RandomLetters = 6;
 constexpr int Attempts = 100;
 
 QString RandomName(const QString& base) {
-    QString name = base + u'.';
+    QString name = base + Infix;
     for (int i = 0; i < RandomLetters; ++i) {
         const int letter = QRandomGenerator::global()->bounded(52);
         name += QChar(letter < 26 ? u'A' + letter : u'a' + letter - 26);
@@ -39,11 +40,12 @@ std::optional<FileFailure> CreateTemporaryFile(const QString& base, QFile& file,
 
 void RemoveLeftoverTemporaryFiles(const QString& base) {
     const QFileInfo baseInfo(base);
-    const QRegularExpression pattern(QStringLiteral("^%1\\.[A-Za-z]{%2}$")
-                                         .arg(QRegularExpression::escape(baseInfo.fileName()))
-                                         .arg(RandomLetters));
+    const QRegularExpression pattern(
+        QStringLiteral("^%1[A-Za-z]{%2}$")
+            .arg(QRegularExpression::escape(baseInfo.fileName() + Infix))
+            .arg(RandomLetters));
     QDir folder(baseInfo.path());
-    const QStringList candidates = folder.entryList({baseInfo.fileName() + QStringLiteral(".*")},
+    const QStringList candidates = folder.entryList({baseInfo.fileName() + Infix + u'*'},
                                                     QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString& candidate : candidates) {
         if (pattern.match(candidate).hasMatch())

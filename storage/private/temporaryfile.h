@@ -1,7 +1,8 @@
 #pragma once
-// The temporary file a file is written to before it takes its real name: `base` followed by a
-// period and six letters, in the folder of `base` (the pattern QSaveFile used before, so one
-// rule finds the leftovers of both).
+// The temporary file a file is written to before it takes its real name: `base` followed by
+// ".saving-" and six letters, in the folder of `base`. The name says what it is, so the
+// leftovers of a crash can be told from any file an operator names, such as a backup called
+// previous.txt.backup.
 
 #include "storage/private/filefailure.h"
 

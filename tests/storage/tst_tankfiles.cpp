@@ -292,12 +292,14 @@ class TankFilesTest : public QObject {
         QTest::addColumn<bool>("removed");
 
         // clang-format off
-        QTest::newRow("six letters: a leftover")      << "previous.txt.AiSAOJ"  << true;
-        QTest::newRow("all lower case: a leftover")   << "previous.txt.abcdef"  << true;
-        QTest::newRow("a digit among them: kept")     << "previous.txt.Ai5AOJ"  << false;
-        QTest::newRow("seven letters: kept")          << "previous.txt.backups" << false;
-        QTest::newRow("five letters: kept")           << "previous.txt.saved"   << false;
-        QTest::newRow("another file's pattern: kept") << "log.dat.AiSAOJ"       << false;
+        QTest::newRow("six letters: a leftover")          << "previous.txt.saving-AiSAOJ"  << true;
+        QTest::newRow("all lower case: a leftover")       << "previous.txt.saving-abcdef"  << true;
+        QTest::newRow("a digit among them: kept")         << "previous.txt.saving-Ai5AOJ"  << false;
+        QTest::newRow("seven letters: kept")              << "previous.txt.saving-AiSAOJx" << false;
+        QTest::newRow("five letters: kept")               << "previous.txt.saving-AiSAO"   << false;
+        QTest::newRow("an operator's backup: kept")       << "previous.txt.backup"         << false;
+        QTest::newRow("an operator's copy by day: kept")  << "previous.txt.Monday"         << false;
+        QTest::newRow("another file's pattern: kept")     << "log.dat.saving-AiSAOJ"       << false;
         // clang-format on
     }
 
