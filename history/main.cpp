@@ -2,6 +2,7 @@
 #include "history/historyarguments.h"
 #include "history/historywindow.h"
 #include "printing/defaultprinter.h"
+#include "startup/defaultface.h"
 #include "startup/identifyprogram.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     mtbe::IdentifyProgram(mtbe::HistoryProgram);
+    mtbe::UseProportionalDefaultFace();
     mtbe::DefaultPrinter printer;
     mtbe::HistoryWindow window(parsed.file.isEmpty() ? QStringLiteral("log.dat") : parsed.file,
                                printer);

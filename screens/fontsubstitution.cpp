@@ -1,9 +1,8 @@
 #include "screens/fontsubstitution.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontInfo>
+#include <QStringList>
 
 #include <utility>
 
@@ -19,14 +18,6 @@ void InstallFontSubstitutions() {
     for (const auto& [face, standIn] : standIns)
         if (!installed.contains(face, Qt::CaseInsensitive))
             QFont::insertSubstitution(face, standIn);
-}
-
-void UseProportionalDefaultFace() {
-    QFont face = QApplication::font();
-    if (!QFontInfo(face).fixedPitch())
-        return;
-    face.setFamilies({QStringLiteral("Liberation Sans")});
-    QApplication::setFont(face);
 }
 
 } // namespace mtbe

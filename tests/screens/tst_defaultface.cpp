@@ -5,6 +5,7 @@
 #include "screens/fontsubstitution.h"
 #include "screens/helpform.h"
 #include "screens/splash.h"
+#include "startup/defaultface.h"
 #include "tests/support/screentest.h"
 
 #include <QApplication>
