@@ -44,13 +44,17 @@ QString ShownTankName(const logrecord& record) {
     return ShownTankName(std::string_view(record.tankname));
 }
 
-bool LogHistory::open(const QString& path) {
+void LogHistory::forgetFile() {
     groups_.clear();
     flagged_ = 0;
     keys_.reset();
     order_.clear();
     rows_.clear();
     arranged_ = false;
+}
+
+bool LogHistory::open(const QString& path) {
+    forgetFile();
     error_.clear();
     if (!reader_.open(path)) {
         error_ = reader_.errorString();
@@ -71,12 +75,7 @@ bool LogHistory::open(const QString& path) {
     if (!scanned || !arrange()) {
         error_ = reader_.errorString();
         reader_.close();
-        groups_.clear();
-        flagged_ = 0;
-        keys_.reset();
-        order_.clear();
-        rows_.clear();
-        arranged_ = false;
+        forgetFile();
         return false;
     }
     return true;

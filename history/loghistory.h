@@ -79,6 +79,8 @@ class LogHistory {
   private:
     // Sets order_ and rows_ for the sort and the filter; false when a read failed.
     bool arrange();
+    // Forgets what the last file gave; the filter and the sort are kept.
+    void forgetFile();
     bool passes(qint64 slot, const std::vector<char>& nameMatches) const;
 
     LogReader reader_;
