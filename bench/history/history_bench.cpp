@@ -2,6 +2,7 @@
 // itself per run as a child that opens the window and times it; the child's peak resident
 // memory comes from wait4(), so every size is measured in a fresh process.
 
+#include "bench/support/childrun.h"
 #include "history/historycolumns.h"
 #include "history/historytablemodel.h"
 #include "history/historywindow.h"
@@ -15,11 +16,6 @@
 #include <QTableView>
 #include <QTimer>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -28,10 +24,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using mtbe::bench::Median;
 using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
@@ -87,11 +82,6 @@ class FirstPaintWatch : public QObject {
   private:
     Clock::time_point start_;
 };
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 int Child(int argc, char** argv, Clock::time_point start) {
     QApplication app(argc, argv);
@@ -153,48 +143,6 @@ int Child(int argc, char** argv, Clock::time_point start) {
     return 0;
 }
 
-struct ChildRun {
-    std::map<std::string, double> figures;
-    double peakMegabytes = 0;
-};
-
-ChildRun RunChild(const char* self, const QString& log) {
-    const QByteArray path = QFile::encodeName(log);
-    char childFlag[] = "--child";
-    char* arguments[] = {const_cast<char*>(self), childFlag, const_cast<char*>(path.data()),
-                         nullptr};
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        qFatal("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self, &actions, nullptr, arguments, environ) != 0)
-        qFatal("cannot start %s", self);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[512];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        qFatal("the measuring child failed: %s", output.c_str());
-
-    ChildRun run;
-    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    for (const QString& pair : QString::fromStdString(output).simplified().split(u' ')) {
-        const QStringList parts = pair.split(u'=');
-        if (parts.size() == 2)
-            run.figures[parts[0].toStdString()] = parts[1].toDouble();
-    }
-    return run;
-}
-
 int Parent(int argc, char** argv) {
     int runs = 5;
     QString work = QDir::temp().filePath(QStringLiteral("history-bench"));
@@ -224,7 +172,8 @@ int Parent(int argc, char** argv) {
         std::map<std::string, std::vector<double>> figures;
         std::vector<double> peaks;
         for (int run = 0; run < runs; ++run) {
-            const ChildRun measured = RunChild(argv[0], log);
+            const mtbe::bench::ChildRun measured =
+                mtbe::bench::RunChild(argv[0], {"--child", QFile::encodeName(log).toStdString()});
             for (const auto& [name, value] : measured.figures)
                 figures[name].push_back(value);
             peaks.push_back(measured.peakMegabytes);
