@@ -1,141 +1,317 @@
-// Measures "Print" on the real calculation screen, shown maximized with the worked example
-// loaded and two tanks calculated, printed to PDF at the printer's own resolution. The floor
-// is a one-page document with nothing on it, through the same printer code. The two sides
-// alternate round by round after one warm-up round. Peak memory is the process's peak resident
-// size during the print alone: it is reset through /proc/self/clear_refs just before.
+// Measures the two prints an operator starts, from the click on the button to the job handed
+// to the print server: "Print" on the calculation screen (the worked example loaded, two tanks
+// calculated, the screen maximized) and "Print Instructions" with an instructions file of
+// 1,000 lines. The floor is one QPrinter job of one page with one line of text. Each goes to
+// the PDF printer of the tests, and to the system's default printer when there is one
+// (bench/run starts a private cupsd for that). For the choice between drawing the form and
+// sending it as one picture, the form also goes out as one image, at the printer's resolution
+// and at the screen's.
+//
+// Every figure comes from a fresh process (the parent starts itself as a child per print and
+// round), since an operator's first print also loads the print plugin and the printer's fonts:
+// the child times its first print and a later one. Peak memory is the child's peak resident
+// size during the print (VmHWM after a reset through /proc/self/clear_refs) above its peak
+// before any print.
 
-#include "printing/screenprint.h"
+#include "bench/support/childrun.h"
+#include "printing/datetimetext.h"
+#include "printing/defaultprinter.h"
 #include "screens/calcform.h"
 #include "screens/fontsubstitution.h"
+#include "screens/helpform.h"
+#include "tests/support/messageanswerer.h"
 #include "tests/support/pdfprinter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using mtbe::bench::Median;
 
-// A field of /proc/self/status in kilobytes (VmRSS, VmHWM).
-long StatusKilobytes(const std::string& field) {
+constexpr int InstructionLines = 1000;
+constexpr double DesignDpi = 96;
+
+[[noreturn]] void Fail(const QString& message) {
+    std::fprintf(stderr, "printing_bench: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+// A field of /proc/self/status in megabytes (VmRSS, VmHWM).
+double StatusMegabytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind(field + ":", 0) == 0)
-            return std::stol(line.substr(field.size() + 1));
-    return -1;
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    Fail(QStringLiteral("no %1 in /proc/self/status").arg(QString::fromStdString(field)));
 }
 
 void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-struct Round {
-    double milliseconds;
-    double peakMegabytes;   // the process's peak during the print
-    double growthMegabytes; // that peak above the resident size just before
-    double pdfKilobytes;
+bool ToPdf(const std::string& destination) {
+    return destination == "pdf";
+}
+
+// The floor: what any program pays to hand one page with one line of text to the printer.
+void PrintOneLine(const std::string& destination, const QString& pdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (ToPdf(destination)) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        Fail(QStringLiteral("the floor's job could not be started"));
+    painter.setFont(QFont(QStringLiteral("Liberation Mono"), 10));
+    painter.drawText(QPointF(0, painter.fontMetrics().ascent()), QStringLiteral("One line."));
+    if (!painter.end())
+        Fail(QStringLiteral("the floor's job was not handed over"));
+}
+
+// The other way to print the form: one picture of it at `dpi`, placed at its true size.
+void PrintFormAsImage(mtbe::calcform& form, double dpi, const QString& pdf) {
+    const QRect area = form.designArea().united(form.Text8->geometry());
+    form.Text8->setText(mtbe::DateTimeText());
+    form.Text8->show();
+    const double scale = dpi / DesignDpi;
+    QImage image((QSizeF(area.size()) * scale).toSize(), QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        form.render(&painter, QPoint(), QRegion(area),
+                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    form.Text8->hide();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QPainter painter(&printer);
+    const double trueSize = printer.resolution() / DesignDpi;
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(area.size()) * trueSize), image);
+    if (!painter.end())
+        Fail(QStringLiteral("the image print was not handed over"));
+}
+
+void WriteInstructions(const QString& path) {
+    QFile file(path);
+    QByteArray text;
+    for (int line = 1; line <= InstructionLines; ++line)
+        text += QByteArray("Line ") + QByteArray::number(line) +
+                ": enter the gallons left in the tank before the delivery, then Calculate.\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        Fail(QStringLiteral("cannot write %1").arg(path));
+}
+
+void WriteCarryOver(const QString& folder) {
+    QFile previous(QDir(folder).filePath(QStringLiteral("previous.txt")));
+    if (!previous.open(QIODevice::WriteOnly) ||
+        previous.write("\"Regular 1\",\"0.00\",0\r\n\"Premium\",\"1.00\",1\r\n"
+                       "\"Mid-grade\",\"1.00\",-3\r\n\"\",\"0.00\",0\r\n") < 0)
+        Fail(QStringLiteral("cannot write %1").arg(previous.fileName()));
+}
+
+std::unique_ptr<mtbe::calcform> CalculatedScreen(const QString& folder,
+                                                 mtbe::PrinterFactory printers) {
+    WriteCarryOver(folder);
+    auto form = std::make_unique<mtbe::calcform>(
+        mtbe::DataFolder{folder, [] { return QDateTime::currentDateTime(); }}, [] {},
+        std::move(printers));
+    form->Load();
+    const char* typed[2][4] = {{"800", "200", "0", "5"}, {"900", "100", "15", "1"}};
+    for (int column = 0; column < 2; ++column) {
+        form->Text1[column]->setText(typed[column][0]);
+        form->Text2[column]->setText(typed[column][1]);
+        form->Text3[column]->setText(typed[column][2]);
+        form->Text4[column]->setText(typed[column][3]);
+    }
+    form->Command1->click();
+    form->showScreen();
+    return form;
+}
+
+// One print of the given kind to the given destination, in this process: prints the figures
+// of its first print and of a later one.
+int Child(const std::string& kind, const std::string& destination, const QString& work) {
+    mtbe::InstallFontSubstitutions();
+    mtbe::UseProportionalDefaultFace();
+    const QString pdf = QDir(work).filePath(QString::fromStdString(kind + ".pdf"));
+    const mtbe::PrinterFactory printers = [&]() -> std::unique_ptr<mtbe::Printer> {
+        if (ToPdf(destination))
+            return std::make_unique<mtbe::PdfPrinter>(pdf);
+        return mtbe::MakeDefaultPrinter();
+    };
+    const QString folder = QDir(work).filePath(QStringLiteral("station"));
+    QDir().mkpath(folder);
+
+    std::unique_ptr<QWidget> screen;
+    std::function<void()> print;
+    if (kind == "floor") {
+        print = [&] { PrintOneLine(destination, pdf); };
+    } else if (kind == "instructions") {
+        const QString instructions = QDir(work).filePath(QStringLiteral("instructions.txt"));
+        WriteInstructions(instructions);
+        auto help = std::make_unique<mtbe::helpform>(instructions, printers);
+        help->showScreen();
+        print = [button = help->Command3] { button->click(); };
+        screen = std::move(help);
+    } else {
+        auto form = CalculatedScreen(folder, printers);
+        if (kind == "screen")
+            print = [button = form->Command3] { button->click(); };
+        else if (kind == "image-printer")
+            print = [&, form = form.get()] { PrintFormAsImage(*form, 1200, pdf); };
+        else if (kind == "image-screen")
+            print = [&, form = form.get()] { PrintFormAsImage(*form, DesignDpi, pdf); };
+        else
+            Fail(QStringLiteral("unknown print %1").arg(QString::fromStdString(kind)));
+        screen = std::move(form);
+    }
+    QApplication::processEvents();
+
+    // A failed print says so in a message box, which would wait for an answer for ever.
+    mtbe::test::MessageAnswerer answerer(QStringLiteral("OK"));
+    const double ownPeak = StatusMegabytes("VmHWM");
+    std::map<std::string, double> figures{{"own_peak", ownPeak}};
+    for (const char* which : {"first", "later"}) {
+        QFile::remove(pdf);
+        ResetPeak();
+        const Clock::time_point start = Clock::now();
+        print();
+        figures[std::string(which) + "_ms"] =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        figures[std::string(which) + "_growth"] = std::max(0.0, StatusMegabytes("VmHWM") - ownPeak);
+        if (!answerer.texts.isEmpty())
+            Fail(QStringLiteral("the %1 print failed: %2")
+                     .arg(QString::fromStdString(kind), answerer.texts.join(u' ')));
+        if (ToPdf(destination) && QFile(pdf).size() <= 0)
+            Fail(QStringLiteral("the %1 print wrote no PDF").arg(QString::fromStdString(kind)));
+        figures["pdf_kb"] = QFile(pdf).size() / 1024.0;
+    }
+    for (const auto& [name, value] : figures)
+        std::printf("%s=%.3f ", name.c_str(), value);
+    std::printf("\n");
+    return 0;
+}
+
+struct Case {
+    std::string kind;
+    std::string destination;
+    const char* label;
 };
 
-Round Measure(const std::function<void()>& print, const QString& pdf) {
-    ResetPeak();
-    const long before = StatusKilobytes("VmRSS");
-    const Clock::time_point start = Clock::now();
-    print();
-    const double milliseconds =
-        std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    const long peak = StatusKilobytes("VmHWM");
-    // The resident size can dip below what it was at the reset, the peak never.
-    return {milliseconds, peak / 1024.0, std::max(0L, peak - before) / 1024.0,
-            QFile(pdf).size() / 1024.0};
+std::string Key(const Case& printCase) {
+    return printCase.kind + " " + printCase.destination;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+int Parent(const char* self, int runs, const QString& work, int comparisonRuns) {
+    std::vector<Case> cases;
+    std::vector<std::string> destinations{"pdf"};
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        destinations.push_back("default");
+    for (const std::string& destination : destinations) {
+        cases.push_back({"floor", destination, "one page, one line (floor)"});
+        cases.push_back({"screen", destination, "\"Print\", calculation screen"});
+        cases.push_back({"instructions", destination, "\"Print Instructions\", 1,000 lines"});
+    }
+    // The form as one image costs seconds a round, so it runs in the first rounds only.
+    const std::vector<Case> comparisons{
+        {"image-printer", "pdf", "the form as one image at 1200 dpi"},
+        {"image-screen", "pdf", "the form as one image at 96 dpi"}};
 
-void PrintRow(const char* side, const std::vector<Round>& rounds) {
-    auto column = [&](double Round::*field) {
+    // One warm-up round (page cache, font cache) is thrown away; the order alternates.
+    std::map<std::string, std::vector<mtbe::bench::ChildRun>> runsOf;
+    for (int round = 0; round <= runs; ++round) {
+        std::vector<Case> order = cases;
+        if (round <= comparisonRuns)
+            order.insert(order.end(), comparisons.begin(), comparisons.end());
+        if (round % 2)
+            std::reverse(order.begin(), order.end());
+        for (const Case& printCase : order) {
+            const mtbe::bench::ChildRun run = mtbe::bench::RunChild(
+                self, {"--child", printCase.kind, printCase.destination, work.toStdString()});
+            if (round > 0)
+                runsOf[Key(printCase)].push_back(run);
+        }
+    }
+
+    const auto median = [&](const Case& printCase, const std::string& figure) {
         std::vector<double> values;
-        for (const Round& round : rounds)
-            values.push_back(round.*field);
+        for (const mtbe::bench::ChildRun& run : runsOf[Key(printCase)])
+            values.push_back(run.figures.at(figure));
         return Median(values);
     };
-    std::printf("| %s | %.1f | %.1f | %.1f | %.0f |\n", side, column(&Round::milliseconds),
-                column(&Round::peakMegabytes), column(&Round::growthMegabytes),
-                column(&Round::pdfKilobytes));
+    // Round by round against the floor of the same destination, which ran beside it.
+    const auto againstFloor = [&](const Case& printCase) {
+        const std::vector<mtbe::bench::ChildRun>& floors =
+            runsOf[Key({"floor", printCase.destination, ""})];
+        const std::vector<mtbe::bench::ChildRun>& prints = runsOf[Key(printCase)];
+        std::vector<double> ratios;
+        for (std::size_t round = 0; round < prints.size() && round < floors.size(); ++round)
+            ratios.push_back(prints[round].figures.at("first_ms") /
+                             floors[round].figures.at("first_ms"));
+        return Median(ratios);
+    };
+    const auto row = [&](const Case& printCase) {
+        const bool pdf = ToPdf(printCase.destination);
+        const std::string size =
+            pdf ? std::to_string(static_cast<long>(median(printCase, "pdf_kb") + 0.5)) : "-";
+        std::printf("| %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %s |\n",
+                    printCase.label, pdf ? "PDF printer" : "default printer (cupsd)",
+                    median(printCase, "first_ms"), median(printCase, "later_ms"),
+                    againstFloor(printCase), median(printCase, "own_peak"),
+                    median(printCase, "first_growth"), median(printCase, "later_growth"),
+                    size.c_str());
+    };
+    std::printf("Printing, click to the job handed over, each print in a fresh process, %d rounds "
+                "after one warm-up (the images: the first %d), medians:\n\n",
+                runs, std::min(runs, comparisonRuns));
+    std::printf("| print | to | first print (ms) | later print (ms) | first print / floor "
+                "(median of rounds) | peak before printing (MB) | peak above it, first print "
+                "(MB) | later print (MB) | PDF (KB) |\n"
+                "|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const Case& printCase : cases)
+        row(printCase);
+    for (const Case& printCase : comparisons)
+        row(printCase);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    const int runs = std::max(1, arguments.value(arguments.indexOf("--runs") + 1, "20").toInt());
-    QTemporaryDir scratch;
-    const QString work = arguments.contains("--work")
-                             ? arguments.value(arguments.indexOf("--work") + 1)
-                             : scratch.path();
-    QDir().mkpath(work);
-    mtbe::InstallFontSubstitutions();
+    if (arguments.size() == 5 && arguments[1] == QLatin1String("--child"))
+        return Child(arguments[2].toStdString(), arguments[3].toStdString(), arguments[4]);
 
-    const QString data = QDir(work).filePath("data");
-    QDir().mkpath(data);
-    QFile previous(QDir(data).filePath("previous.txt"));
-    if (!previous.open(QIODevice::WriteOnly) ||
-        previous.write("\"Regular 1\",\"0.00\",0\r\n\"Premium\",\"1.00\",1\r\n"
-                       "\"Mid-grade\",\"1.00\",-3\r\n\"\",\"0.00\",0\r\n") < 0)
-        qFatal("cannot write %s", qPrintable(previous.fileName()));
-    previous.close();
-    mtbe::calcform form({data, [] { return QDateTime::currentDateTime(); }}, [] {});
-    form.Load();
-    const char* typed[2][4] = {{"800", "200", "0", "5"}, {"900", "100", "15", "1"}};
-    for (int column = 0; column < 2; ++column) {
-        form.Text1[column]->setText(typed[column][0]);
-        form.Text2[column]->setText(typed[column][1]);
-        form.Text3[column]->setText(typed[column][2]);
-        form.Text4[column]->setText(typed[column][3]);
-    }
-    form.Command1->click();
-    form.showScreen();
-    QApplication::processEvents();
-
-    const QString pdf = QDir(work).filePath("print.pdf");
-    const QRect printed = form.designArea().united(form.Text8->geometry());
-    auto floor = [&] { mtbe::PdfPrinter(pdf).endDocument(); };
-    auto screen = [&] {
-        mtbe::PdfPrinter printer(pdf);
-        if (mtbe::PrintCalculationScreen(form, printed, *form.Text8, printer))
-            qFatal("the screen print failed");
+    const auto option = [&](const char* name, const QString& otherwise) {
+        const qsizetype at = arguments.indexOf(QLatin1String(name));
+        return at > 0 ? arguments.value(at + 1, otherwise) : otherwise;
     };
-    std::vector<Round> floors, screens;
-    for (int round = 0; round <= runs; ++round) {
-        const bool floorFirst = round % 2 == 0;
-        const Round first = Measure(floorFirst ? std::function<void()>(floor) : screen, pdf);
-        const Round second = Measure(floorFirst ? std::function<void()>(screen) : floor, pdf);
-        if (round == 0)
-            continue; // warm-up: fonts, the print plugin
-        floors.push_back(floorFirst ? first : second);
-        screens.push_back(floorFirst ? second : first);
-    }
-    std::printf("Screen print, %d rounds after one warm-up, window %dx%d, medians:\n\n", runs,
-                form.width(), form.height());
-    std::printf("| print | time (ms) | peak resident (MB) | peak above the start (MB) | PDF (KB) "
-                "|\n|---|---|---|---|---|\n");
-    PrintRow("one empty page (floor)", floors);
-    PrintRow("calculation screen", screens);
-    return 0;
+    const QString work = option("--work", QDir::temp().filePath(QStringLiteral("printing-bench")));
+    QDir().mkpath(work);
+    return Parent(argv[0], std::max(1, option("--runs", QStringLiteral("20")).toInt()),
+                  QDir(work).absolutePath(), std::max(1, option("--image-runs", "3").toInt()));
 }
