@@ -1,7 +1,6 @@
 #include "printing/defaultprinter.h"
 
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #ifdef MTBE_HAVE_CUPS
 #include <cups/cups.h>
@@ -14,14 +13,14 @@ std::unique_ptr<Printer> MakeDefaultPrinter() {
     return std::make_unique<DefaultPrinter>();
 }
 
+// A new QPrinter has chosen already: the default printer, or the first printer there is when
+// none is the default. Asking the print server again, and naming the printer to the QPrinter,
+// took three more round trips and a second read of the printer's PPD at every print.
 std::optional<PrintFailure> DefaultPrinter::selectDestination(QPrinter& printer) {
     // With no printer (or no print server) Qt quietly falls back to PDF output to nowhere.
-    const QStringList names = QPrinterInfo::availablePrinterNames();
-    if (names.isEmpty())
+    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty())
         return PrintFailure{
             PrintFailure::Kind::NoPrinter, QStringLiteral("no printer is available"), {}};
-    const QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
-    printer.setPrinterName(chosen.isNull() ? names.first() : chosen.printerName());
     return std::nullopt;
 }
 

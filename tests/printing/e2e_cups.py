@@ -84,18 +84,19 @@ def check(station, cups, work):
     instructions = station.folder / INSTRUCTIONS_NAME
     instructions.write_bytes(INSTRUCTIONS)
 
-    # A queue that is no one's default: the first printer there is takes the job.
+    # Two queues that are no one's default: the first printer there is takes the job.
     cups.add_queue("station")
+    cups.add_queue("a-office")
     if "no system default" not in cups.run("lpstat", "-d").stdout:
-        fail("the queue became the default by itself")
+        fail("a queue became the default by itself")
     station.expect_printed("print with no default", "instructions")
     cups.wait_for_jobs(1)
     if printed_lines(cups.job(1)) != EXPECTED_LINES:
         fail(f"instructions on the first printer: [{printed_lines(cups.job(1))}]")
+    if cups.queue_of(1) != "a-office":
+        fail(f"with no default, job 1 went to {cups.queue_of(1)}, not to the first printer")
 
-    # A second queue that sorts before it: printing to the first one instead of the default
-    # one shows from here on.
-    cups.add_queue("a-office")
+    # The default one from here on, although a-office sorts before it.
     cups.admin("lpadmin", "-d", "station")
     output = station.expect_printed("screen print", "screen")
     stamps = [line[len("stamp: "):] for line in output.splitlines() if line.startswith("stamp: ")]
