@@ -143,6 +143,61 @@ int Child(int argc, char** argv, Clock::time_point start) {
     return 0;
 }
 
+// Lines in a file, so that a CSV that came out short stops the benchmark.
+qint64 LineCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    qint64 lines = 0;
+    while (!file.atEnd())
+        lines += file.read(1 << 20).count('\n');
+    return lines;
+}
+
+// `mtbe-history --csv` against the floor, by turns on the same logs (read from the page
+// cache), each writing its CSV to a file in the work folder. One warm-up round is thrown away.
+void CsvTable(const QString& work, int runs) {
+    std::printf("\n`mtbe-history --csv LOG > FILE` against a plain loop that reads the log in blocks "
+                "and prints each record (bench/history/csvfloor.cpp), medians of %d runs:\n\n"
+                "| records | CSV | floor | --csv | --csv / floor (median of pairs) | floor peak "
+                "memory | --csv peak memory |\n|---:|---:|---:|---:|---:|---:|---:|\n",
+                runs);
+    for (const qint64 records : {qint64(10'000), qint64(100'000), qint64(1'000'000)}) {
+        const std::string log = (work + QStringLiteral("/log-%1.dat").arg(records)).toStdString();
+        const std::string csv = (work + QStringLiteral("/log.csv")).toStdString();
+        const std::string errors = (work + QStringLiteral("/csv-errors.log")).toStdString();
+        std::vector<mtbe::bench::ProgramRun> floors, exports;
+        qint64 csvBytes = 0;
+        for (int run = 0; run <= runs; ++run) {
+            for (const bool floor : {run % 2 == 0, run % 2 != 0}) {
+                const mtbe::bench::ProgramRun measured =
+                    floor ? mtbe::bench::RunProgram({MTBE_CSV_FLOOR, log}, csv, errors)
+                          : mtbe::bench::RunProgram({MTBE_HISTORY_PROGRAM, "--csv", log}, csv,
+                                                    errors);
+                if (LineCount(QString::fromStdString(csv)) != records + 1)
+                    qFatal("the CSV of %s does not hold a line per record", log.c_str());
+                if (!floor)
+                    csvBytes = QFileInfo(QString::fromStdString(csv)).size();
+                if (run > 0)
+                    (floor ? floors : exports).push_back(measured);
+            }
+        }
+        std::vector<double> floorTimes, exportTimes, ratios, floorPeaks, exportPeaks;
+        for (std::size_t i = 0; i < floors.size(); ++i) {
+            floorTimes.push_back(floors[i].milliseconds);
+            exportTimes.push_back(exports[i].milliseconds);
+            ratios.push_back(exports[i].milliseconds / floors[i].milliseconds);
+            floorPeaks.push_back(floors[i].peakMegabytes);
+            exportPeaks.push_back(exports[i].peakMegabytes);
+        }
+        std::printf("| %lld | %.1f MB | %.0f ms | %.0f ms | %.2f | %.1f MB | %.1f MB |\n",
+                    static_cast<long long>(records), csvBytes / 1e6,
+                    Median(floorTimes), Median(exportTimes), Median(ratios), Median(floorPeaks),
+                    Median(exportPeaks));
+        std::fflush(stdout);
+    }
+}
+
 int Parent(int argc, char** argv) {
     int runs = 5;
     QString work = QDir::temp().filePath(QStringLiteral("history-bench"));
@@ -199,6 +254,7 @@ int Parent(int argc, char** argv) {
         sortingTable += row;
     }
     std::fputs(sortingTable.c_str(), stdout);
+    CsvTable(work, runs);
     return 0;
 }
 

@@ -1,13 +1,15 @@
 #include "bench/support/childrun.h"
 
+#include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 extern char** environ;
@@ -32,13 +34,55 @@ std::map<std::string, double> ParseFigures(const std::string& output) {
     return figures;
 }
 
+// What peakrun measured: it writes its figures to a file of its own for each run.
+class PeakRun {
+  public:
+    PeakRun() {
+        char path[] = "/tmp/mtbe-peakrun-XXXXXX";
+        const int handle = mkstemp(path);
+        if (handle < 0)
+            Fail("cannot make a file for the figures");
+        close(handle);
+        path_ = path;
+    }
+    ~PeakRun() { std::remove(path_.c_str()); }
+    PeakRun(const PeakRun&) = delete;
+    PeakRun& operator=(const PeakRun&) = delete;
+
+    // Starts `command` through peakrun; the file actions apply to the command as well.
+    pid_t spawn(const std::vector<std::string>& command, posix_spawn_file_actions_t& actions) {
+        std::vector<char*> argv{const_cast<char*>(MTBE_PEAKRUN), path_.data()};
+        for (const std::string& part : command)
+            argv.push_back(const_cast<char*>(part.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            Fail("cannot start " + command[0]);
+        return pid;
+    }
+
+    // The figures, once the command ended well.
+    std::map<std::string, double> figures(pid_t pid, const std::string& what) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            Fail(what + " failed");
+        std::ifstream file(path_);
+        const std::string text((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+        return ParseFigures(text);
+    }
+
+  private:
+    std::string path_;
+};
+
 } // namespace
 
 ChildRun RunChild(const char* self, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv{const_cast<char*>(self)};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<std::string> command{self};
+    command.insert(command.end(), arguments.begin(), arguments.end());
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         Fail("pipe failed");
@@ -46,22 +90,30 @@ ChildRun RunChild(const char* self, const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    PeakRun run;
+    const pid_t pid = run.spawn(command, actions);
     close(pipeEnds[1]);
-    if (spawned != 0)
-        Fail(std::string("cannot start ") + self);
     std::string output;
     char buffer[512];
     for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
         output.append(buffer, static_cast<std::size_t>(got));
     close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Fail("the measuring child failed: " + output);
-    return {ParseFigures(output), static_cast<double>(usage.ru_maxrss) / 1024.0};
+    const double peak = run.figures(pid, "the measuring child (" + output + ")")["peak_megabytes"];
+    return {ParseFigures(output), peak};
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& command, const std::string& output,
+                      const std::string& errors) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    PeakRun run;
+    const pid_t pid = run.spawn(command, actions);
+    std::map<std::string, double> figures = run.figures(pid, command[0] + " (see " + errors + ")");
+    return {figures["milliseconds"], figures["peak_megabytes"]};
 }
 
 double Median(std::vector<double> values) {
