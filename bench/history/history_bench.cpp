@@ -157,11 +157,12 @@ qint64 LineCount(const QString& path) {
 // `mtbe-history --csv` against the floor, by turns on the same logs (read from the page
 // cache), each writing its CSV to a file in the work folder. One warm-up round is thrown away.
 void CsvTable(const QString& work, int runs) {
-    std::printf("\n`mtbe-history --csv LOG > FILE` against a plain loop that reads the log in blocks "
-                "and prints each record (bench/history/csvfloor.cpp), medians of %d runs:\n\n"
-                "| records | CSV | floor | --csv | --csv / floor (median of pairs) | floor peak "
-                "memory | --csv peak memory |\n|---:|---:|---:|---:|---:|---:|---:|\n",
-                runs);
+    std::printf(
+        "\n`mtbe-history --csv LOG > FILE` against a plain loop that reads the log in blocks "
+        "and prints each record (bench/history/csvfloor.cpp), medians of %d runs:\n\n"
+        "| records | CSV | floor | --csv | --csv / floor (median of pairs) | floor peak "
+        "memory | --csv peak memory |\n|---:|---:|---:|---:|---:|---:|---:|\n",
+        runs);
     for (const qint64 records : {qint64(10'000), qint64(100'000), qint64(1'000'000)}) {
         const std::string log = (work + QStringLiteral("/log-%1.dat").arg(records)).toStdString();
         const std::string csv = (work + QStringLiteral("/log.csv")).toStdString();
@@ -191,9 +192,8 @@ void CsvTable(const QString& work, int runs) {
             exportPeaks.push_back(exports[i].peakMegabytes);
         }
         std::printf("| %lld | %.1f MB | %.0f ms | %.0f ms | %.2f | %.1f MB | %.1f MB |\n",
-                    static_cast<long long>(records), csvBytes / 1e6,
-                    Median(floorTimes), Median(exportTimes), Median(ratios), Median(floorPeaks),
-                    Median(exportPeaks));
+                    static_cast<long long>(records), csvBytes / 1e6, Median(floorTimes),
+                    Median(exportTimes), Median(ratios), Median(floorPeaks), Median(exportPeaks));
         std::fflush(stdout);
     }
 }

@@ -275,12 +275,11 @@ int Parent(const char* self, int runs, const QString& work, int comparisonRuns) 
         const bool pdf = ToPdf(printCase.destination);
         const std::string size =
             pdf ? std::to_string(static_cast<long>(median(printCase, "pdf_kb") + 0.5)) : "-";
-        std::printf("| %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %s |\n",
-                    printCase.label, pdf ? "PDF printer" : "default printer (cupsd)",
-                    median(printCase, "first_ms"), median(printCase, "later_ms"),
-                    againstFloor(printCase), median(printCase, "own_peak"),
-                    median(printCase, "first_growth"), median(printCase, "later_growth"),
-                    size.c_str());
+        std::printf("| %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %s |\n", printCase.label,
+                    pdf ? "PDF printer" : "default printer (cupsd)", median(printCase, "first_ms"),
+                    median(printCase, "later_ms"), againstFloor(printCase),
+                    median(printCase, "own_peak"), median(printCase, "first_growth"),
+                    median(printCase, "later_growth"), size.c_str());
     };
     std::printf("Printing, click to the job handed over, each print in a fresh process, %d rounds "
                 "after one warm-up (the images: the first %d), medians:\n\n",

@@ -29,11 +29,11 @@ int main(int argc, char** argv) {
     if (wait4(pid, &status, 0, &usage) != pid)
         return 1;
     const double milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::FILE* figures = std::fopen(argv[1], "w");
-    if (!figures || std::fprintf(figures, "milliseconds=%.3f peak_megabytes=%.3f\n", milliseconds,
-                                 static_cast<double>(usage.ru_maxrss) / 1024.0) < 0 ||
+    if (!figures ||
+        std::fprintf(figures, "milliseconds=%.3f peak_megabytes=%.3f\n", milliseconds,
+                     static_cast<double>(usage.ru_maxrss) / 1024.0) < 0 ||
         std::fclose(figures) != 0)
         return 1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
