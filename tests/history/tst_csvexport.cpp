@@ -1,5 +1,6 @@
 #include "history/csvcommand.h"
 #include "history/csvexport.h"
+#include "history/historycolumns.h"
 #include "history/loghistory.h"
 #include "tests/history/logfiles.h"
 #include "tests/support/fixture.h"
@@ -8,12 +9,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
+
 using namespace mtbe;
 using namespace mtbe::test;
 
 namespace {
 
 const QDateTime Saved = At(2024, 4, 11, 16, 45, 30);
+
+#ifdef Q_OS_WIN
+constexpr bool ZonePinned = false;
+#else
+constexpr bool ZonePinned = true;
+#endif
 
 // A device that takes nothing, like a full disk or a closed pipe.
 class RefusingDevice : public QIODevice {
@@ -42,7 +51,11 @@ class CsvExportTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void smallLogExactly();
+    void mixedLogExactly();
+    void mixedLogViews_data();
+    void mixedLogViews();
     void namesInFields_data();
     void namesInFields();
     void fields_data();
@@ -60,10 +73,105 @@ class CsvExportTest : public QObject {
     void command();
 };
 
+// Central European time on every machine, so that the saves in its spring-forward gap and its
+// autumn fold come out the same everywhere. TZ is read this way on POSIX systems only.
+void CsvExportTest::initTestCase() {
+    if (!ZonePinned)
+        return;
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+}
+
 void CsvExportTest::smallLogExactly() {
     LogHistory history;
     QVERIFY(history.open(FixturePath(QStringLiteral("small-log.dat"))));
     QCOMPARE(Csv(history), Fixture(QStringLiteral("small-log.csv")));
+}
+
+// Every shape of slot at once (history/makelogs.py): the command's CSV, byte for byte.
+void CsvExportTest::mixedLogExactly() {
+    if (!ZonePinned)
+        QSKIP("the dates of this log depend on the time zone");
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const QString log = FixturePath(QStringLiteral("history/mixed-log.dat"));
+    QCOMPARE(RunCsvCommand(log, out, err), 0);
+    QCOMPARE(out.data(), Fixture(QStringLiteral("history/mixed-log.csv")));
+    QCOMPARE(err.data(), "mtbe-history: " + log.toUtf8() +
+                             ": the last 20 bytes are not a whole record and are left out\n"
+                             "mtbe-history: " +
+                             log.toUtf8() +
+                             ": 11 of 51 records look damaged (see the Check column)\n");
+}
+
+void CsvExportTest::mixedLogViews_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("label");  // HistoryFilter::Label
+    QTest::addColumn<int>("column"); // HistoryColumn; -1: newest save first
+    QTest::addColumn<int>("order");  // Qt::SortOrder
+
+    constexpr int Any = static_cast<int>(HistoryFilter::Label::Any);
+    constexpr int Required = static_cast<int>(HistoryFilter::Label::Required);
+    constexpr int NotRequired = static_cast<int>(HistoryFilter::Label::NotRequired);
+    const QDate none;
+    // clang-format off
+    QTest::newRow("newest first")                   << QString()         << none              << none              << Any         << -1 << 0;
+    QTest::newRow("name e")                         << QStringLiteral("e")   << none          << none              << Any         << -1 << 0;
+    QTest::newRow("name PREM")                      << QStringLiteral("PREM") << none         << none              << Any         << -1 << 0;
+    QTest::newRow("name x1b, an escape")            << QStringLiteral("x1b") << none          << none              << Any         << -1 << 0;
+    QTest::newRow("dates 5 to 8 March 2024")        << QString()         << QDate(2024, 3, 5) << QDate(2024, 3, 8) << Any         << -1 << 0;
+    QTest::newRow("dates from 31 March 2024")       << QString()         << QDate(2024, 3, 31) << none             << Any         << -1 << 0;
+    QTest::newRow("dates to 6 March 2024")          << QString()         << none              << QDate(2024, 3, 6) << Any         << -1 << 0;
+    QTest::newRow("label required")                 << QString()         << none              << none              << Required    << -1 << 0;
+    QTest::newRow("label not required")             << QString()         << none              << none              << NotRequired << -1 << 0;
+    QTest::newRow("name e, label, dates of 2024")   << QStringLiteral("e")   << QDate(2024, 1, 1) << QDate(2024, 12, 31) << Required << -1 << 0;
+    QTest::newRow("label required, by tank, down")  << QString()         << none              << none              << Required    << static_cast<int>(HistoryColumn::Tank) << 1;
+    // clang-format on
+    for (int column = 0; column < HistoryColumnCount; ++column) {
+        for (const int order : {0, 1}) {
+            const QString title = ColumnTitle(static_cast<HistoryColumn>(column));
+            QTest::newRow(qPrintable(QStringLiteral("sorted by %1, %2")
+                                         .arg(title, order ? QStringLiteral("descending")
+                                                           : QStringLiteral("ascending"))))
+                << QString() << none << none << Any << column << order;
+        }
+    }
+}
+
+// Each view's CSV as kept in history/mixed-log-views.csv, after a line "# " and its row name.
+void CsvExportTest::mixedLogViews() {
+    QFETCH(QString, name);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, label);
+    QFETCH(int, column);
+    QFETCH(int, order);
+    if (!ZonePinned)
+        QSKIP("the dates of this log depend on the time zone");
+
+    LogHistory history;
+    QVERIFY(history.open(FixturePath(QStringLiteral("history/mixed-log.dat"))));
+    HistoryFilter filter;
+    filter.name = name;
+    filter.from = from;
+    filter.to = to;
+    filter.label = static_cast<HistoryFilter::Label>(label);
+    history.setFilter(filter);
+    if (column >= 0)
+        history.sortBy(static_cast<HistoryColumn>(column), static_cast<Qt::SortOrder>(order));
+
+    const QByteArray views = Fixture(QStringLiteral("history/mixed-log-views.csv"));
+    const QByteArray marker = QByteArray("# ") + QTest::currentDataTag() + "\r\n";
+    const qsizetype start = views.indexOf(marker);
+    QVERIFY2(start >= 0, QTest::currentDataTag());
+    const qsizetype end = views.indexOf("\n# ", start);
+    const QByteArray expected =
+        views.mid(start + marker.size(), end < 0 ? -1 : end + 1 - start - marker.size());
+    QCOMPARE(Csv(history), expected);
 }
 
 void CsvExportTest::namesInFields_data() {
