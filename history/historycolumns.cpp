@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -12,48 +13,86 @@ namespace mtbe {
 
 namespace {
 
-QString SavedText(double savedat, DateForm form) {
-    const QDateTime local = LocalFromSaveDate(savedat);
+void AppendNumber(std::string& out, qint64 value) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
+}
+
+void AppendTwoDigits(std::string& out, int value) {
+    out += static_cast<char>('0' + value / 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+// yyyy-MM-ddTHH:mm:ss as QDateTime::toString writes it for the years of save dates (100 to
+// 10000): the year in at least four digits.
+void AppendIsoDateTime(std::string& out, const QDate& date, const QTime& time) {
+    for (int width = 1000; width > 1 && date.year() < width; width /= 10)
+        out += '0';
+    AppendNumber(out, date.year());
+    out += '-';
+    AppendTwoDigits(out, date.month());
+    out += '-';
+    AppendTwoDigits(out, date.day());
+    out += 'T';
+    AppendTwoDigits(out, time.hour());
+    out += ':';
+    AppendTwoDigits(out, time.minute());
+    out += ':';
+    AppendTwoDigits(out, time.second());
+}
+
+// A time that local time skips gives no date.
+void AppendSavedText(std::string& out, double savedat, DateForm form, LocalDays* days) {
+    const std::optional<SaveWallTime> wall = WallTimeFromSaveDate(savedat);
+    if (!wall)
+        return;
+    if (form == DateForm::Iso && days && days->withoutClockChange(wall->date))
+        return AppendIsoDateTime(out, wall->date, wall->time);
+    const QDateTime local(wall->date, wall->time, Qt::LocalTime);
     if (!local.isValid())
-        return {};
+        return;
     if (form == DateForm::Iso)
-        return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    return QLocale().toString(local, QLocale::ShortFormat);
+        AppendIsoDateTime(out, local.date(), local.time());
+    else
+        out += QLocale().toString(local, QLocale::ShortFormat).toStdString();
 }
 
 // A damaged slot can hold an infinity or NaN: its cell stays empty and Check says why.
-QString NumberText(float value, std::string (*format)(float)) {
-    if (!std::isfinite(value))
-        return {};
-    return QString::fromStdString(format(value));
+void AppendPlainText(std::string& out, float value) {
+    if (std::isfinite(value))
+        out += PlainNumberText(value);
 }
 
-QString PlainText(float value) {
-    return NumberText(value, [](float v) { return PlainNumberText(v); });
+void AppendPercentText(std::string& out, float value) {
+    if (std::isfinite(value))
+        out += PatternNumberText(value, "0.00");
 }
 
-QString PercentText(float value) {
-    return NumberText(value, [](float v) { return PatternNumberText(v, "0.00"); });
+void AppendLabelText(std::string& out, float afterpct) {
+    if (std::isfinite(afterpct))
+        out += afterpct >= LabelThreshold ? "YES" : "NO";
 }
 
-QString LabelText(float afterpct) {
-    if (!std::isfinite(afterpct))
-        return {};
-    return afterpct >= LabelThreshold ? QStringLiteral("YES") : QStringLiteral("NO");
-}
-
-QString CheckText(const HistoryRow& row) {
-    QStringList problems;
+void AppendCheckText(std::string& out, const HistoryRow& row) {
+    const std::size_t start = out.size();
+    const auto problem = [&](const char* text) {
+        if (out.size() > start)
+            out += "; ";
+        out += text;
+    };
     if (!row.slot.datePlausible)
-        problems << QStringLiteral("date not plausible");
+        problem("date not plausible");
     if (!row.slot.numbersFinite)
-        problems << QStringLiteral("numbers not finite");
+        problem("numbers not finite");
     // An undated slot is a save of its own; its date already says what is wrong.
-    if (row.slot.datePlausible && row.recordsInSave < SaveGroups::RecordsPerSave)
-        problems << QStringLiteral("incomplete save: %1 of %2 records")
-                        .arg(row.recordsInSave)
-                        .arg(SaveGroups::RecordsPerSave);
-    return problems.join(QStringLiteral("; "));
+    if (row.slot.datePlausible && row.recordsInSave < SaveGroups::RecordsPerSave) {
+        problem("incomplete save: ");
+        AppendNumber(out, row.recordsInSave);
+        out += " of ";
+        AppendNumber(out, SaveGroups::RecordsPerSave);
+        out += " records";
+    }
 }
 
 } // namespace
@@ -104,35 +143,62 @@ bool IsNumberColumn(HistoryColumn column) {
     }
 }
 
-QString CellText(const HistoryRow& row, HistoryColumn column, DateForm form) {
+LocalDays::Midnight LocalDays::midnight(const QDate& day) {
+    for (const Midnight& known : {start_, end_})
+        if (known.day == day)
+            return known;
+    const QDateTime local(day, QTime(0, 0), Qt::LocalTime);
+    return {day, local.isValid() ? std::optional<int>(local.offsetFromUtc()) : std::nullopt};
+}
+
+bool LocalDays::withoutClockChange(const QDate& day) {
+    if (day != day_) {
+        const Midnight start = midnight(day);
+        const Midnight end = midnight(day.addDays(1));
+        start_ = start;
+        end_ = end;
+        day_ = day;
+        withoutChange_ = start.offset && end.offset && *start.offset == *end.offset;
+    }
+    return withoutChange_;
+}
+
+void AppendCellText(std::string& out, const HistoryRow& row, HistoryColumn column, DateForm form,
+                    LocalDays* days) {
     const logrecord& record = row.slot.record;
     switch (column) {
     case HistoryColumn::Saved:
-        return SavedText(record.savedat, form);
+        return AppendSavedText(out, record.savedat, form, days);
     case HistoryColumn::Tank:
-        return ShownTankName(record);
+        out += ShownTankName(record).toStdString();
+        return;
     case HistoryColumn::GallonsRemaining:
-        return PlainText(record.gallonsremaining);
+        return AppendPlainText(out, record.gallonsremaining);
     case HistoryColumn::GallonsDelivered:
-        return PlainText(record.gallonsdelivered);
+        return AppendPlainText(out, record.gallonsdelivered);
     case HistoryColumn::DeliveredPct:
-        return PercentText(record.deliveredpct);
+        return AppendPercentText(out, record.deliveredpct);
     case HistoryColumn::BeforePct:
-        return PercentText(record.beforepct);
+        return AppendPercentText(out, record.beforepct);
     case HistoryColumn::AfterPct:
-        return PercentText(record.afterpct);
+        return AppendPercentText(out, record.afterpct);
     case HistoryColumn::Label:
-        return LabelText(record.afterpct);
+        return AppendLabelText(out, record.afterpct);
     case HistoryColumn::Refills:
-        return PlainText(record.refills);
+        return AppendPlainText(out, record.refills);
     case HistoryColumn::Save:
-        return QString::number(row.save + 1);
+        return AppendNumber(out, row.save + 1);
     case HistoryColumn::Record:
-        return QString::number(row.slot.index + 1); // record k counts from 1
+        return AppendNumber(out, row.slot.index + 1); // record k counts from 1
     case HistoryColumn::Check:
-        return CheckText(row);
+        return AppendCheckText(out, row);
     }
-    return {};
+}
+
+QString CellText(const HistoryRow& row, HistoryColumn column, DateForm form) {
+    std::string text;
+    AppendCellText(text, row, column, form);
+    return QString::fromStdString(text);
 }
 
 } // namespace mtbe

@@ -185,4 +185,21 @@ std::optional<HistoryRow> LogHistory::row(qint64 row) {
     return HistoryRow{*slot, groups_.saveOf(index), groups_.recordsInSaveOf(index)};
 }
 
+bool LogHistory::forEachRow(const std::function<bool(const HistoryRow&)>& visit) {
+    if (arranged_) {
+        for (qint64 r = 0; r < rowCount(); ++r) {
+            const std::optional<HistoryRow> shown = row(r);
+            if (!shown || !visit(*shown))
+                return false;
+        }
+        return true;
+    }
+    return reader_.scanBytes(
+        [&](qint64 index, QByteArrayView bytes) {
+            return visit(HistoryRow{ReadLogSlot(index, bytes), groups_.saveOf(index),
+                                    groups_.recordsInSaveOf(index)});
+        },
+        LogReader::Order::NewestFirst);
+}
+
 } // namespace mtbe

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,11 @@ class LogHistory {
     qint64 rowCount() const;
     // The row, or none when the file no longer holds its slot.
     std::optional<HistoryRow> row(qint64 row);
+    // Every row in the order shown, none of them kept: the whole log is read backwards in large
+    // blocks, the file's size checked once a block; a filtered or sorted view is read row by
+    // row. The visit returns false to stop. False when stopped, or when a read failed or the
+    // file no longer held a row.
+    bool forEachRow(const std::function<bool(const HistoryRow&)>& visit);
 
     qint64 slotCount() const { return reader_.slotCount(); }
     qint64 tailBytes() const { return reader_.tailBytes(); }

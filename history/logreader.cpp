@@ -90,13 +90,28 @@ bool LogReader::scan(const std::function<void(const LogSlot&)>& visit) {
 }
 
 bool LogReader::scanBytes(const std::function<void(qint64 index, QByteArrayView bytes)>& visit) {
+    return scanBytes(
+        [&](qint64 index, QByteArrayView bytes) {
+            visit(index, bytes);
+            return true;
+        },
+        Order::FileOrder);
+}
+
+bool LogReader::scanBytes(const std::function<bool(qint64 index, QByteArrayView bytes)>& visit,
+                          Order order) {
+    const bool newestFirst = order == Order::NewestFirst;
     QByteArray block;
-    for (qint64 first = 0; first < slotCount_; first += ScanSlots) {
-        const qint64 count = std::min(ScanSlots, slotCount_ - first);
+    for (qint64 done = 0; done < slotCount_; done += ScanSlots) {
+        const qint64 count = std::min(ScanSlots, slotCount_ - done);
+        const qint64 first = newestFirst ? slotCount_ - done - count : done;
         if (!readSlots(first, count, block))
             return false;
-        for (qint64 i = 0; i < count; ++i)
-            visit(first + i, QByteArrayView(block).sliced(i * LogRecordSize, LogRecordSize));
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 at = newestFirst ? count - 1 - i : i;
+            if (!visit(first + at, QByteArrayView(block).sliced(at * LogRecordSize, LogRecordSize)))
+                return false;
+        }
     }
     return true;
 }

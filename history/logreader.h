@@ -35,8 +35,12 @@ class LogReader {
     // Every slot in file order, read in large blocks. False when a read failed or the file
     // became shorter than measured; the slots before that point were given.
     bool scan(const std::function<void(const LogSlot&)>& visit);
-    // The same, with each slot's 52 bytes as they are in the file.
+    // The same, with each slot's 52 bytes as they are in the file; newest first from the last
+    // slot to the first. The visit returns false to stop the scan, which then gives false.
+    enum class Order { FileOrder, NewestFirst };
     bool scanBytes(const std::function<void(qint64 index, QByteArrayView bytes)>& visit);
+    bool scanBytes(const std::function<bool(qint64 index, QByteArrayView bytes)>& visit,
+                   Order order);
 
     // True once a read found the file's size different from what open() measured.
     bool sizeChanged() const { return sizeChanged_; }

@@ -79,11 +79,11 @@ double SaveDateFromLocal(const QDateTime& local) {
            static_cast<double>(inLocalTime.time().msecsSinceStartOfDay()) / MillisecondsPerDay;
 }
 
-QDateTime LocalFromSaveDate(double savedat) {
+std::optional<SaveWallTime> WallTimeFromSaveDate(double savedat) {
     static const double first = SaveDay(QDate(100, 1, 1));
     static const double end = SaveDay(QDate(10000, 1, 1));
     if (!(savedat >= first && savedat < end))
-        return {};
+        return std::nullopt;
     const double day = std::floor(savedat);
     qint64 milliseconds = std::llround((savedat - day) * MillisecondsPerDay);
     qint64 days = static_cast<qint64>(day);
@@ -91,9 +91,15 @@ QDateTime LocalFromSaveDate(double savedat) {
         milliseconds = 0;
         ++days;
     }
-    return QDateTime(SaveDateEpoch.addDays(days),
-                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)),
-                     Qt::LocalTime);
+    return SaveWallTime{SaveDateEpoch.addDays(days),
+                        QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds))};
+}
+
+QDateTime LocalFromSaveDate(double savedat) {
+    const std::optional<SaveWallTime> wall = WallTimeFromSaveDate(savedat);
+    if (!wall)
+        return {};
+    return QDateTime(wall->date, wall->time, Qt::LocalTime);
 }
 
 bool PlausibleSaveDate(double savedat) {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <optional>
 #include <string>
 
 namespace mtbe {
@@ -44,8 +45,18 @@ logrecord DecodeLogRecord(QByteArrayView bytes); // bytes.size() must be LogReco
 qint64 AppendOffset(qint64 length);
 
 double SaveDateFromLocal(const QDateTime& local);
-// Invalid for NaN and for days outside the years 100 to 9999, which only a damaged record
-// holds. A fraction that rounds to a whole day is midnight of the next day.
+
+// The date and the time of day a save date counts, to the millisecond, before any time zone
+// is asked about it. None for NaN and for days outside the years 100 to 9999, which only a
+// damaged record holds. A fraction that rounds to a whole day is midnight of the next day.
+struct SaveWallTime {
+    QDate date;
+    QTime time;
+};
+std::optional<SaveWallTime> WallTimeFromSaveDate(double savedat);
+
+// That date and time in local time; invalid where WallTimeFromSaveDate gives none, and for a
+// time that local time skips (the hour a clock change leaves out).
 QDateTime LocalFromSaveDate(double savedat);
 
 // A save date from 1980 up to the end of 2099. Anything else is damage (gap bytes read as

@@ -37,6 +37,24 @@ class RefusingDevice : public QIODevice {
     qint64 writeData(const char*, qint64) override { return -1; }
 };
 
+// Takes the CSV, and empties the log file at the first write, as a failed save that the
+// calculator cut back to nothing would.
+class CuttingDevice : public QBuffer {
+  public:
+    explicit CuttingDevice(QString log) : log_(std::move(log)) { open(QIODevice::WriteOnly); }
+    bool cut = false;
+
+  protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        if (!cut)
+            cut = QFile::resize(log_, 0);
+        return QBuffer::writeData(data, length);
+    }
+
+  private:
+    QString log_;
+};
+
 QByteArray Csv(LogHistory& history) {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
@@ -69,6 +87,7 @@ class CsvExportTest : public QObject {
     void byteOrderMark();
     void filteredRowsOnly();
     void refusedWrite();
+    void logCutBackWhileExported();
     void command_data();
     void command();
 };
@@ -345,6 +364,23 @@ void CsvExportTest::refusedWrite() {
     QCOMPARE(RunCsvCommand(FixturePath(QStringLiteral("small-log.dat")), out, err), 1);
     QVERIFY(err.data().contains("cannot write the CSV"));
     QVERIFY(err.data().contains("No space left on device"));
+}
+
+// The calculator cuts log.dat back after a failed save; an export that meets the shorter
+// file says so instead of ending as if the CSV were whole.
+void CsvExportTest::logCutBackWhileExported() {
+    QByteArray log;
+    for (int i = 0; i < 20'000; ++i) // more than the reader takes at once
+        log += Bytes({Record("Premium", Saved.addSecs(i), {1, 800, 200, 5, 1, 0})});
+    QTemporaryDir folder;
+    const QString path = WriteLog(folder.path(), log);
+    CuttingDevice out(path);
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(RunCsvCommand(path, out, err), 1);
+    QVERIFY(out.cut);
+    QCOMPARE(err.data(), "mtbe-history: cannot write the CSV of " + path.toUtf8() + ": " +
+                             path.toUtf8() + " became shorter while it was exported\n");
 }
 
 void CsvExportTest::command_data() {

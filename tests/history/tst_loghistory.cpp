@@ -57,6 +57,8 @@ class LogHistoryTest : public QObject {
     void damagedSlotPassesOnlyOpenFilters();
     void filteredAndSorted();
     void keptWhenReloaded();
+    void everyRowInTurn_data();
+    void everyRowInTurn();
 };
 
 // small-log.dat: records 1-4 on 2024-03-04, 5-8 on 2024-04-11, 9-13 on 2024-05-02; record 9 has
@@ -212,6 +214,50 @@ void LogHistoryTest::keptWhenReloaded() {
     file.close();
     QVERIFY(history.reload());
     QCOMPARE(Shown(history), (Records{14, 9, 1, 10}));
+}
+
+void LogHistoryTest::everyRowInTurn_data() {
+    QTest::addColumn<HistoryFilter>("filter");
+    QTest::addColumn<int>("column"); // -1: newest save first
+
+    // clang-format off
+    QTest::newRow("whole log, newest first") << HistoryFilter{} << -1;
+    QTest::newRow("filtered")                << Filter("2", "", "", Label::Required) << -1;
+    QTest::newRow("sorted")                  << HistoryFilter{} << static_cast<int>(Column::GallonsRemaining);
+    // clang-format on
+}
+
+// The rows forEachRow gives are those of row(), in the same order, also across the reads of a
+// log longer than the reader takes at once.
+void LogHistoryTest::everyRowInTurn() {
+    QFETCH(HistoryFilter, filter);
+    QFETCH(int, column);
+
+    QByteArray log;
+    for (int i = 0; i < 20'000; ++i) // saves of three and four, a damaged slot now and then
+        log += i % 997 == 0 ? QByteArray(LogRecordSize, '\xFF')
+                            : Bytes({Record("Tank " + std::to_string(i % 4),
+                                            At(2024, 1, 1, 8, 0, 0).addSecs(i / 4 * 3600 + i % 4),
+                                            {1, float(i % 300), float(i), 5, float(i % 7), 0})});
+    QTemporaryDir folder;
+    LogHistory history;
+    QVERIFY(history.open(WriteLog(folder.path(), log)));
+    history.setFilter(filter);
+    if (column >= 0)
+        history.sortBy(static_cast<Column>(column), Qt::AscendingOrder);
+
+    qint64 r = 0;
+    const bool read = history.forEachRow([&](const HistoryRow& given) {
+        const std::optional<HistoryRow> expected = history.row(r++);
+        if (!expected)
+            return false;
+        return given.slot.index == expected->slot.index && given.save == expected->save &&
+               given.recordsInSave == expected->recordsInSave &&
+               given.slot.flagged() == expected->slot.flagged();
+    });
+    QVERIFY(read);
+    QCOMPARE(r, history.rowCount());
+    QVERIFY(r > 1000);
 }
 
 QTEST_GUILESS_MAIN(LogHistoryTest)
