@@ -18,6 +18,7 @@
 #include "printing/defaultprinter.h"
 #include "screens/calcform.h"
 #include "screens/fontsubstitution.h"
+#include "startup/defaultface.h"
 #include "screens/helpform.h"
 #include "tests/support/messageanswerer.h"
 #include "tests/support/pdfprinter.h"
