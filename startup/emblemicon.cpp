@@ -1,6 +1,8 @@
 // Build-time tool: renders the emblem drawing as a square icon of one size, in the format the
-// output's name ends with (.png for the desktop, .ico for Windows).
+// output's name ends with (.png for the desktop, .ico for Windows), or as raw premultiplied
+// RGBA bytes, row by row, for a name ending with .rgba (the window icon, read without decoding).
 // Usage: emblemicon EMBLEM.svg SIZE OUTPUT.png
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -25,7 +27,19 @@ int main(int argc, char** argv) {
     painter.setRenderHint(QPainter::Antialiasing);
     drawing.render(&painter);
     painter.end();
-    if (!icon.save(QString::fromLocal8Bit(argv[3]))) {
+    const QString output = QString::fromLocal8Bit(argv[3]);
+    if (output.endsWith(QLatin1String(".rgba"))) {
+        const QImage raw = icon.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        QFile file(output);
+        const qint64 bytes = raw.sizeInBytes();
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(reinterpret_cast<const char*>(raw.constBits()), bytes) != bytes) {
+            std::fprintf(stderr, "emblemicon: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        return 0;
+    }
+    if (!icon.save(output)) {
         std::fprintf(stderr, "emblemicon: cannot write %s\n", argv[3]);
         return 1;
     }

@@ -2,16 +2,29 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 
 namespace mtbe {
 
 namespace {
 
-// The sizes rendered from the emblem drawing at build time (startup/CMakeLists.txt).
+// The sizes rendered from the emblem drawing at build time (startup/CMakeLists.txt), as raw
+// premultiplied RGBA: PNGs would be decoded at every start.
 QIcon EmblemIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/mtbe/icons/%1x%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QByteArray pixels =
+            QResource(QStringLiteral(":/mtbe/icons/%1x%1.rgba").arg(size)).uncompressedData();
+        if (pixels.size() != qsizetype(size) * size * 4)
+            continue;
+        // copy(): the pixels go with the resource's data, which ends here.
+        icon.addPixmap(
+            QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(pixels.constData()), size,
+                                      size, size * 4, QImage::Format_RGBA8888_Premultiplied)
+                                   .copy()));
+    }
     return icon;
 }
 
