@@ -4,8 +4,12 @@
 #include "history/slotorder.h"
 
 #include <cmath>
+#include <limits>
 
 namespace mtbe {
+
+static_assert(MaxHistoryRecords <= std::numeric_limits<SlotIndex>::max(),
+              "a slot index of the history must hold every slot it opens");
 
 namespace {
 
@@ -48,7 +52,7 @@ void LogHistory::forgetFile() {
     groups_.clear();
     flagged_ = 0;
     keys_.reset();
-    order_.clear();
+    order_ = {};
     rows_.clear();
     arranged_ = false;
 }
@@ -98,7 +102,7 @@ void LogHistory::setNameFilter(const QString& text) {
 void LogHistory::sortBy(std::optional<HistoryColumn> column, Qt::SortOrder order) {
     sortColumn_ = column;
     sortOrder_ = order;
-    order_.clear();
+    order_ = {}; // its memory too: a sort of millions of slots needs it again
     if (!arrange()) {
         rows_.clear();
         arranged_ = true;
@@ -118,12 +122,14 @@ bool LogHistory::arrange() {
         }
     }
     if (sortColumn_ && order_.empty() && keys_->count() > 0) {
-        std::optional<std::vector<qint64>> sorted =
+        std::optional<std::vector<SlotIndex>> sorted =
             SlotOrder(*sortColumn_, sortOrder_, *keys_, groups_, reader_);
         if (!sorted)
             return false;
         order_ = std::move(*sorted);
     }
+    if (filter_.isEmpty())
+        return true; // sorted only: the rows are order_
 
     // Each distinct name is compared once: a log holds a handful of them.
     std::vector<char> nameMatches(keys_->names().size(), 1);
@@ -139,7 +145,7 @@ bool LogHistory::arrange() {
         const qint64 slot =
             sortColumn_ ? order_[static_cast<std::size_t>(position)] : count - 1 - position;
         if (passes(slot, nameMatches))
-            rows_.push_back(slot);
+            rows_.push_back(static_cast<SlotIndex>(slot));
     }
     return true;
 }
@@ -171,14 +177,19 @@ bool LogHistory::passes(qint64 slot, const std::vector<char>& nameMatches) const
 qint64 LogHistory::rowCount() const {
     if (!arranged_)
         return groups_.recordCount();
-    return static_cast<qint64>(rows_.size());
+    return static_cast<qint64>(filter_.isEmpty() ? order_.size() : rows_.size());
+}
+
+qint64 LogHistory::slotOfRow(qint64 row) const {
+    if (!arranged_)
+        return groups_.recordCount() - 1 - row;
+    return (filter_.isEmpty() ? order_ : rows_)[static_cast<std::size_t>(row)];
 }
 
 std::optional<HistoryRow> LogHistory::row(qint64 row) {
-    const qint64 count = rowCount();
-    if (row < 0 || row >= count)
+    if (row < 0 || row >= rowCount())
         return std::nullopt;
-    const qint64 index = arranged_ ? rows_[static_cast<std::size_t>(row)] : count - 1 - row;
+    const qint64 index = slotOfRow(row);
     std::optional<LogSlot> slot = reader_.slot(index);
     if (!slot)
         return std::nullopt;

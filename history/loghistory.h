@@ -8,6 +8,7 @@
 #include "history/logreader.h"
 #include "history/savegroups.h"
 #include "history/slotkeys.h"
+#include "history/slotorder.h"
 
 #include <QDate>
 #include <QString>
@@ -97,11 +98,14 @@ class LogHistory {
     std::optional<HistoryColumn> sortColumn_;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 
+    // The slot a row shows.
+    qint64 slotOfRow(qint64 row) const;
+
     // Made at the first filter or sort after an open, and kept until the next open.
     std::optional<SlotKeys> keys_;
-    std::vector<qint64> order_; // every slot in the sorted order, while sorted
-    bool arranged_ = false;     // rows_ holds the rows (sorted or filtered)
-    std::vector<qint64> rows_;  // slot indexes in the order shown
+    std::vector<SlotIndex> order_; // every slot in the sorted order, while sorted
+    bool arranged_ = false;        // sorted or filtered
+    std::vector<SlotIndex> rows_;  // the slots that pass the filter in the order shown
 };
 
 // The tank name as shown, from the name field's bytes: Windows-1252 to UTF-8, trailing spaces

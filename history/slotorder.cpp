@@ -148,74 +148,94 @@ std::optional<std::vector<Key>> ColumnKeys(HistoryColumn column, const SlotKeys&
     return result;
 }
 
-struct Item {
-    Key key;
-    qint64 slot;
-};
-
-// Least significant digit first radix sort, 16 bits a pass: stable, linear in the number of
-// slots, and a pass is skipped where every key has the same digit.
-void SortStable(std::vector<Item>& items) {
+// Least significant digit first radix sort on the key, 16 bits a pass: stable, linear in the
+// number of items, and a pass is skipped where every key has the same digit.
+template <typename Item, typename KeyOf>
+void SortStable(std::vector<Item>& items, KeyOf keyOf, int keyBits) {
     std::vector<Item> buffer(items.size());
-    for (int shift = 0; shift < 64; shift += 16) {
+    for (int shift = 0; shift < keyBits; shift += 16) {
         std::vector<std::size_t> starts(1 << 16, 0);
         for (const Item& item : items)
-            ++starts[(item.key >> shift) & 0xFFFF];
+            ++starts[(keyOf(item) >> shift) & 0xFFFF];
         if (std::find(starts.begin(), starts.end(), items.size()) != starts.end())
             continue;
         std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), std::size_t{0});
         for (const Item& item : items)
-            buffer[starts[(item.key >> shift) & 0xFFFF]++] = item;
+            buffer[starts[(keyOf(item) >> shift) & 0xFFFF]++] = item;
         items.swap(buffer);
     }
 }
 
-bool KeyBefore(const Item& a, const Item& b) {
-    return a.key < b.key;
-}
-
 // Stable in the order the items come in. Dates, saves and records grow along the file, so
 // for them the items often come sorted already, or backwards: both take one pass.
-void SortItems(std::vector<Item>& items) {
-    if (std::is_sorted(items.begin(), items.end(), KeyBefore))
+template <typename Item, typename KeyOf>
+void SortItems(std::vector<Item>& items, KeyOf keyOf, int keyBits) {
+    const auto before = [&](const Item& a, const Item& b) { return keyOf(a) < keyOf(b); };
+    if (std::is_sorted(items.begin(), items.end(), before))
         return;
-    if (std::is_sorted(items.rbegin(), items.rend(), KeyBefore)) {
+    if (std::is_sorted(items.rbegin(), items.rend(), before)) {
         std::reverse(items.begin(), items.end());
         // Equal keys stay in the order they came in.
         for (auto run = items.begin(); run != items.end();) {
-            const auto end = std::find_if(run, items.end(),
-                                          [&](const Item& item) { return item.key != run->key; });
+            const auto end = std::find_if(
+                run, items.end(), [&](const Item& item) { return keyOf(item) != keyOf(*run); });
             std::reverse(run, end);
             run = end;
         }
         return;
     }
-    SortStable(items);
+    SortStable(items, keyOf, keyBits);
+}
+
+// The key of a column for a sort in either direction: an empty cell stays last.
+Key Directed(Key key, Qt::SortOrder order, Key empty) {
+    return order == Qt::DescendingOrder && key != empty ? empty - 1 - key : key;
+}
+
+constexpr Key Empty32 = 0xFFFF'FFFF;
+
+// Where every key fits in 32 bits (each column but the save date), a key and the item's place
+// among the slots, newest first, share one number: half the memory of a key and a slot apart.
+std::vector<SlotIndex> OrderOfNarrowKeys(std::vector<Key> keys, Qt::SortOrder order) {
+    const std::size_t count = keys.size();
+    std::reverse(keys.begin(), keys.end()); // newest first among equals
+    for (std::size_t place = 0; place < count; ++place) {
+        const Key key = keys[place] == Empty ? Empty32 : keys[place];
+        keys[place] = Directed(key, order, Empty32) << 32 | place;
+    }
+    SortItems(
+        keys, [](Key packed) { return packed >> 32; }, 32);
+    std::vector<SlotIndex> ordered(count);
+    for (std::size_t at = 0; at < count; ++at)
+        ordered[at] = static_cast<SlotIndex>(count - 1 - (keys[at] & Empty32));
+    return ordered;
+}
+
+// Keys of 64 bits (save dates) stay where they are; the slots are sorted by them.
+std::vector<SlotIndex> OrderOfWideKeys(std::vector<Key> keys, Qt::SortOrder order) {
+    for (Key& key : keys)
+        key = Directed(key, order, Empty);
+    std::vector<SlotIndex> ordered(keys.size());
+    for (std::size_t place = 0; place < ordered.size(); ++place) // newest first among equals
+        ordered[place] = static_cast<SlotIndex>(ordered.size() - 1 - place);
+    SortItems(
+        ordered, [&](SlotIndex slot) { return keys[slot]; }, 64);
+    return ordered;
 }
 
 } // namespace
 
-std::optional<std::vector<qint64>> SlotOrder(HistoryColumn column, Qt::SortOrder order,
-                                             const SlotKeys& keys, const SaveGroups& groups,
-                                             LogReader& reader) {
-    const std::optional<std::vector<Key>> columnKeys = ColumnKeys(column, keys, groups, reader);
+std::optional<std::vector<SlotIndex>> SlotOrder(HistoryColumn column, Qt::SortOrder order,
+                                                const SlotKeys& keys, const SaveGroups& groups,
+                                                LogReader& reader) {
+    std::optional<std::vector<Key>> columnKeys = ColumnKeys(column, keys, groups, reader);
     if (!columnKeys)
         return std::nullopt;
-    const qint64 count = keys.count();
-    std::vector<Item> items;
-    items.reserve(static_cast<std::size_t>(count));
-    for (qint64 slot = count - 1; slot >= 0; --slot) { // newest first among equals
-        Key key = (*columnKeys)[static_cast<std::size_t>(slot)];
-        if (order == Qt::DescendingOrder && key != Empty)
-            key = Empty - 1 - key;
-        items.push_back({key, slot});
-    }
-    SortItems(items);
-    std::vector<qint64> ordered;
-    ordered.reserve(items.size());
-    for (const Item& item : items)
-        ordered.push_back(item.slot);
-    return ordered;
+    const bool narrow = std::all_of(columnKeys->begin(), columnKeys->end(),
+                                    [](Key key) { return key == Empty || key < Empty32; });
+    if (narrow)
+        return OrderOfNarrowKeys(std::move(*columnKeys), order);
+    return OrderOfWideKeys(std::move(*columnKeys), order);
 }
 
 } // namespace mtbe

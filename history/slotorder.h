@@ -5,6 +5,7 @@
 
 #include <Qt>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -15,9 +16,12 @@ class LogReader;
 class SaveGroups;
 class SlotKeys;
 
+// A slot's index: a log the history opens holds fewer than 2^32 of them.
+using SlotIndex = std::uint32_t;
+
 // Slot indexes, one per slot; none when reading the file failed.
-std::optional<std::vector<qint64>> SlotOrder(HistoryColumn column, Qt::SortOrder order,
-                                             const SlotKeys& keys, const SaveGroups& groups,
-                                             LogReader& reader);
+std::optional<std::vector<SlotIndex>> SlotOrder(HistoryColumn column, Qt::SortOrder order,
+                                                const SlotKeys& keys, const SaveGroups& groups,
+                                                LogReader& reader);
 
 } // namespace mtbe
