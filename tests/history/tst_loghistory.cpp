@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
 using namespace mtbe;
 using namespace mtbe::test;
 
@@ -59,6 +63,8 @@ class LogHistoryTest : public QObject {
     void keptWhenReloaded();
     void everyRowInTurn_data();
     void everyRowInTurn();
+    void sortedAtScale_data();
+    void sortedAtScale();
 };
 
 // small-log.dat: records 1-4 on 2024-03-04, 5-8 on 2024-04-11, 9-13 on 2024-05-02; record 9 has
@@ -258,6 +264,63 @@ void LogHistoryTest::everyRowInTurn() {
     QVERIFY(read);
     QCOMPARE(r, history.rowCount());
     QVERIFY(r > 1000);
+}
+
+void LogHistoryTest::sortedAtScale_data() {
+    QTest::addColumn<Column>("column");
+    QTest::addColumn<int>("order");
+
+    for (const Column column : {Column::Saved, Column::GallonsRemaining, Column::Refills})
+        for (const int order : {Qt::AscendingOrder, Qt::DescendingOrder})
+            QTest::newRow(qPrintable(ColumnTitle(column) + (order ? " down" : " up")))
+                << column << order;
+}
+
+// Thousands of slots in no order, repeated values and damaged ones among them: each row's
+// value follows the one before it, equal values newest first, empty cells last.
+void LogHistoryTest::sortedAtScale() {
+    QFETCH(Column, column);
+    QFETCH(int, order);
+
+    QByteArray log;
+    std::uint32_t random = 12345;
+    const auto next = [&] { return random = random * 1103515245u + 12345u; };
+    for (int i = 0; i < 20'000; ++i) {
+        const float number =
+            next() % 50 == 0 ? std::nanf("") : float(int(next() % 2001) - 1000) / 8;
+        logrecord record = Record("Tank", At(2024, 1, 1, 0, 0, 0).addSecs(next() % 900'000),
+                                  {number, 1, number, 1, 1, 1});
+        if (i % 500 == 0)
+            record.savedat = std::nan("");
+        log += EncodeLogRecord(record);
+    }
+    QTemporaryDir folder;
+    LogHistory history;
+    QVERIFY(history.open(WriteLog(folder.path(), log)));
+    history.sortBy(column, static_cast<Qt::SortOrder>(order));
+
+    // The value a row sorts by, none for an empty cell.
+    const auto valueOf = [&](const HistoryRow& row) -> std::optional<double> {
+        const double value = column == Column::Saved     ? row.slot.record.savedat
+                             : column == Column::Refills ? row.slot.record.refills
+                                                         : row.slot.record.gallonsremaining;
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    };
+    QCOMPARE(history.rowCount(), qint64(20'000));
+    std::optional<HistoryRow> before = history.row(0);
+    for (qint64 r = 1; r < history.rowCount(); ++r) {
+        const std::optional<HistoryRow> row = history.row(r);
+        QVERIFY(row && before);
+        const std::optional<double> a = valueOf(*before);
+        const std::optional<double> b = valueOf(*row);
+        const bool inOrder = !b                            ? true
+                             : !a                          ? false
+                             : *a == *b                    ? before->slot.index > row->slot.index
+                             : order == Qt::AscendingOrder ? *a < *b
+                                                           : *a > *b;
+        QVERIFY2(inOrder, qPrintable(QStringLiteral("rows %1 and %2").arg(r - 1).arg(r)));
+        before = row;
+    }
 }
 
 QTEST_GUILESS_MAIN(LogHistoryTest)
