@@ -143,6 +143,16 @@ int Child(int argc, char** argv, Clock::time_point start) {
     return 0;
 }
 
+// The value met most often (the lowest of those met as often): of column numbers, say.
+int MostOften(const std::vector<double>& values) {
+    std::map<int, int> counts;
+    for (const double value : values)
+        ++counts[static_cast<int>(value)];
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
 // Lines in a file, so that a CSV that came out short stops the benchmark.
 qint64 LineCount(const QString& path) {
     QFile file(path);
@@ -218,7 +228,7 @@ int Parent(int argc, char** argv) {
     std::string sortingTable =
         "\nFiltering and sorting (the first filter reads the keys; each sort reads its column):\n\n"
         "| records | first filter | name filter | date filter | label filter | no filter | "
-        "sort, median of 24 | slowest sort (column) | newest first again |\n"
+        "sort, median of 24 | slowest sort (its column in most runs) | newest first again |\n"
         "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const qint64 records : {qint64(0), qint64(10'000), qint64(100'000), qint64(1'000'000)}) {
         const QString log = work + QStringLiteral("/log-%1.dat").arg(records);
@@ -249,7 +259,7 @@ int Parent(int argc, char** argv) {
                       median("date"), median("label"), median("unfilter"), median("sort_median"),
                       median("sort_max"),
                       qPrintable(mtbe::ColumnTitle(
-                          static_cast<mtbe::HistoryColumn>(median("sort_max_column")))),
+                          static_cast<mtbe::HistoryColumn>(MostOften(figures["sort_max_column"])))),
                       median("unsort"));
         sortingTable += row;
     }
