@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace mtbe {
 
@@ -30,16 +31,15 @@ void AppendIsoDateTime(std::string& out, const QDate& date, const QTime& time) {
     for (int width = 1000; width > 1 && date.year() < width; width /= 10)
         out += '0';
     AppendNumber(out, date.year());
-    out += '-';
-    AppendTwoDigits(out, date.month());
-    out += '-';
-    AppendTwoDigits(out, date.day());
-    out += 'T';
-    AppendTwoDigits(out, time.hour());
-    out += ':';
-    AppendTwoDigits(out, time.minute());
-    out += ':';
-    AppendTwoDigits(out, time.second());
+    const std::pair<char, int> parts[] = {{'-', date.month()},
+                                          {'-', date.day()},
+                                          {'T', time.hour()},
+                                          {':', time.minute()},
+                                          {':', time.second()}};
+    for (const auto& [separator, value] : parts) {
+        out += separator;
+        AppendTwoDigits(out, value);
+    }
 }
 
 // A time that local time skips gives no date.
