@@ -210,11 +210,14 @@ void CsvTable(const QString& work, int runs) {
 
 int Parent(int argc, char** argv) {
     int runs = 5;
+    int csvRuns = 9; // pairs of runs seconds long, which the load of a shared machine shifts
     QString work = QDir::temp().filePath(QStringLiteral("history-bench"));
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--runs")
             runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--csv-runs")
+            csvRuns = std::max(1, std::atoi(argv[i + 1]));
         else if (option == "--work")
             work = QString::fromLocal8Bit(argv[i + 1]);
     }
@@ -264,7 +267,7 @@ int Parent(int argc, char** argv) {
         sortingTable += row;
     }
     std::fputs(sortingTable.c_str(), stdout);
-    CsvTable(work, runs);
+    CsvTable(work, csvRuns);
     return 0;
 }
 
