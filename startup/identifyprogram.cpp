@@ -10,11 +10,11 @@ namespace mtbe {
 
 namespace {
 
-// The sizes rendered from the emblem drawing at build time (startup/CMakeLists.txt), as raw
-// premultiplied RGBA: PNGs would be decoded at every start.
+// The sizes up to 64 px rendered from the emblem drawing at build time (startup/CMakeLists.txt),
+// as raw premultiplied RGBA: PNGs would be decoded at every start.
 QIcon EmblemIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) {
+    for (const int size : {16, 32, 48, 64}) {
         const QByteArray pixels =
             QResource(QStringLiteral(":/mtbe/icons/%1x%1.rgba").arg(size)).uncompressedData();
         if (pixels.size() != qsizetype(size) * size * 4)

@@ -32,8 +32,7 @@ void IdentityTest::namesAndVersion() {
 void IdentityTest::windowIconAtEverySize() {
     IdentifyProgram(CalculatorProgram);
     const QIcon icon = QGuiApplication::windowIcon();
-    QCOMPARE(icon.availableSizes(),
-             (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
     for (const QSize& size : icon.availableSizes()) {
         const QImage image = icon.pixmap(size).toImage();
         QCOMPARE(image.size(), size);
