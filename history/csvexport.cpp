@@ -114,7 +114,6 @@ std::optional<QString> WriteCsv(LogHistory& history, QIODevice& out, const CsvOp
     buffer += "\r\n";
 
     TankFields tankFields;
-    LocalDays days;
     std::string cell;
     bool written = true;
     const bool read = history.forEachRow([&](const HistoryRow& row) {
@@ -128,7 +127,7 @@ std::optional<QString> WriteCsv(LogHistory& history, QIODevice& out, const CsvOp
             }
             // The number columns hold only texts made from numbers: "-3" there stays a number.
             cell.clear();
-            AppendCellText(cell, row, column, DateForm::Iso, &days);
+            AppendCellText(cell, row, column, DateForm::Iso);
             AppendField(buffer, cell, !IsNumberColumn(column));
         }
         buffer += "\r\n";

@@ -42,20 +42,18 @@ void AppendIsoDateTime(std::string& out, const QDate& date, const QTime& time) {
     }
 }
 
-// A time that local time skips gives no date.
-void AppendSavedText(std::string& out, double savedat, DateForm form, LocalDays* days) {
+// The date and time the save counted, as its clock showed them. A time that local time here
+// skips (a log written under other clock-change rules) is shown as counted all the same.
+void AppendSavedText(std::string& out, double savedat, DateForm form) {
     const std::optional<SaveWallTime> wall = WallTimeFromSaveDate(savedat);
     if (!wall)
         return;
-    if (form == DateForm::Iso && days && days->withoutClockChange(wall->date))
-        return AppendIsoDateTime(out, wall->date, wall->time);
-    const QDateTime local(wall->date, wall->time, Qt::LocalTime);
-    if (!local.isValid())
-        return;
     if (form == DateForm::Iso)
-        AppendIsoDateTime(out, local.date(), local.time());
-    else
-        out += QLocale().toString(local, QLocale::ShortFormat).toStdString();
+        return AppendIsoDateTime(out, wall->date, wall->time);
+    QDateTime shown(wall->date, wall->time, Qt::LocalTime);
+    if (!shown.isValid())
+        shown = QDateTime(wall->date, wall->time, Qt::UTC);
+    out += QLocale().toString(shown, QLocale::ShortFormat).toStdString();
 }
 
 // A damaged slot can hold an infinity or NaN: its cell stays empty and Check says why.
@@ -143,32 +141,11 @@ bool IsNumberColumn(HistoryColumn column) {
     }
 }
 
-LocalDays::Midnight LocalDays::midnight(const QDate& day) {
-    for (const Midnight& known : {start_, end_})
-        if (known.day == day)
-            return known;
-    const QDateTime local(day, QTime(0, 0), Qt::LocalTime);
-    return {day, local.isValid() ? std::optional<int>(local.offsetFromUtc()) : std::nullopt};
-}
-
-bool LocalDays::withoutClockChange(const QDate& day) {
-    if (day != day_) {
-        const Midnight start = midnight(day);
-        const Midnight end = midnight(day.addDays(1));
-        start_ = start;
-        end_ = end;
-        day_ = day;
-        withoutChange_ = start.offset && end.offset && *start.offset == *end.offset;
-    }
-    return withoutChange_;
-}
-
-void AppendCellText(std::string& out, const HistoryRow& row, HistoryColumn column, DateForm form,
-                    LocalDays* days) {
+void AppendCellText(std::string& out, const HistoryRow& row, HistoryColumn column, DateForm form) {
     const logrecord& record = row.slot.record;
     switch (column) {
     case HistoryColumn::Saved:
-        return AppendSavedText(out, record.savedat, form, days);
+        return AppendSavedText(out, record.savedat, form);
     case HistoryColumn::Tank:
         out += ShownTankName(record).toStdString();
         return;

@@ -1,7 +1,9 @@
 #include "history/historycolumns.h"
 
+#include <QLocale>
 #include <QTest>
 
+#include <ctime>
 #include <limits>
 
 using namespace mtbe;
@@ -31,6 +33,7 @@ class HistoryColumnsTest : public QObject {
     void numberCells();
     void savedCells_data();
     void savedCells();
+    void savedInAnHourLocalTimeSkips();
     void tankNames_data();
     void tankNames();
     void checkCells_data();
@@ -83,6 +86,28 @@ void HistoryColumnsTest::savedCells_data() {
     QTest::newRow("a fraction that rounds to 24:00 is the next midnight") << day + 1 - 0.4 * millisecond << "2024-03-05T00:00:00";
     QTest::newRow("the same at the end of a year")              << 45291 + 1 - 0.4 * millisecond    << "2024-01-01T00:00:00";
     // clang-format on
+}
+
+// A log written under other clock-change rules can hold a time that local time here skips:
+// it shows as the save counted it, never as an empty cell.
+void HistoryColumnsTest::savedInAnHourLocalTimeSkips() {
+#ifdef Q_OS_WIN
+    QSKIP("TZ rules of this form are read on POSIX systems only");
+#else
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3"); // 02:00 to 03:00 on 31 March 2024 is skipped
+    tzset();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    HistoryRow row;
+    row.slot.record.savedat = 45382 + 2.5 / 24; // 2024-03-31 02:30
+    const QString iso = CellText(row, HistoryColumn::Saved, DateForm::Iso);
+    const QString regional = CellText(row, HistoryColumn::Saved, DateForm::Regional);
+    qputenv("TZ", zone);
+    tzset();
+    QLocale::setDefault(QLocale::system());
+    QCOMPARE(iso, QStringLiteral("2024-03-31T02:30:00"));
+    QCOMPARE(regional, QStringLiteral("3/31/24 2:30 AM"));
+#endif
 }
 
 void HistoryColumnsTest::savedCells() {
