@@ -1,6 +1,7 @@
 #include "history/csvcommand.h"
 #include "history/historyarguments.h"
 #include "history/historywindow.h"
+#include "history/standardstreams.h"
 #include "printing/defaultprinter.h"
 #include "startup/defaultface.h"
 #include "startup/identifyprogram.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    mtbe::UseBinaryStandardStreams();
     const mtbe::HistoryArguments parsed =
         mtbe::ParseHistoryArguments(mtbe::ArgumentsOf(argc, argv));
     switch (parsed.mode) {
