@@ -232,9 +232,13 @@ bool HistoryWindow::exportCsv(const QString& csvFile) {
     const std::optional<WriteFailure> failure = WriteFileAtomically(
         csvFile, [this](QIODevice& out) { return WriteCsv(model_->history(), out, csvOptions_); });
     if (failure) {
+        // Windows ends its reasons with a period of their own.
+        QString reason = failure->reason;
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
         QMessageBox::warning(this, QStringLiteral("Export CSV"),
                              QStringLiteral("The CSV file %1 was not written: %2.")
-                                 .arg(QDir::toNativeSeparators(csvFile), failure->reason));
+                                 .arg(QDir::toNativeSeparators(csvFile), reason));
         return false;
     }
     tell(QStringLiteral("%1 rows written to %2")

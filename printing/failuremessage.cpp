@@ -1,5 +1,6 @@
 #include "printing/failuremessage.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace mtbe {
@@ -24,11 +25,14 @@ Document Describe(PrintedDocument document) {
     return {};
 }
 
+// The name as written and, when it is relative (as "s:\pelmo\help.txt" is off Windows),
+// where it was looked for, written the way the system writes paths.
 QString TriedName(const QString& fileName) {
-    const QString absolute = QFileInfo(fileName).absoluteFilePath();
-    if (absolute == fileName)
+    const QFileInfo file(fileName);
+    if (file.isAbsolute())
         return fileName;
-    return QStringLiteral("%1 (looked for as %2)").arg(fileName, absolute);
+    return QStringLiteral("%1 (looked for as %2)")
+        .arg(fileName, QDir::toNativeSeparators(file.absoluteFilePath()));
 }
 
 } // namespace
