@@ -3,7 +3,9 @@
 #include "tests/history/logfiles.h"
 #include "tests/support/fixture.h"
 #include "tests/support/programrun.h"
+#include "tests/support/systemdifferences.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,7 +155,7 @@ void HistoryCommandLineTest::unreadableFile_data() {
     QTest::addColumn<QByteArray>("reason");
 
     // clang-format off
-    QTest::newRow("missing file") << QStringLiteral("gone.dat") << false << QByteArray("No such file or directory");
+    QTest::newRow("missing file") << QStringLiteral("gone.dat") << false << MissingFileReason().toUtf8();
     QTest::newRow("a folder")     << QStringLiteral("logs")     << true  << QByteArray("directory");
     // clang-format on
 }
@@ -171,6 +173,8 @@ void HistoryCommandLineTest::unreadableFile() {
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QByteArray());
     QVERIFY2(run.err.startsWith("mtbe-history: cannot read " + path.toUtf8() + ": "), run.err);
+    if (folder)
+        ExpectNoFolderReasonOnWindows();
     QVERIFY2(run.err.contains(reason), run.err);
 }
 
@@ -189,6 +193,8 @@ void HistoryCommandLineTest::csvNotWritten() {
     QFETCH(QString, redirection);
     QFETCH(QByteArray, message);
 
+    if (QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty())
+        QSKIP("needs a POSIX shell, to close standard output or point it at /dev/full");
     QTemporaryDir folder;
     WriteLog(folder.path(), Fixture(QStringLiteral("premium-record.bin")));
     QProcess shell;

@@ -23,7 +23,12 @@ void FailureMessageTest::messageSaysWhatFailedAndWhatToDo_data() {
     QTest::addColumn<QStringList>("mustSay");
 
     const QString fixedName = QStringLiteral("s:\\pelmo\\help.txt");
-    const QString triedHere = QDir::current().absoluteFilePath(fixedName);
+    // On Windows the name is absolute and shown as it is; elsewhere the message also says
+    // where the relative name was looked for.
+    const QString triedHere =
+        QFileInfo(fixedName).isAbsolute()
+            ? fixedName
+            : QDir::toNativeSeparators(QDir::current().absoluteFilePath(fixedName));
 
     QTest::newRow("screen, no printer")
         << PrintedDocument::CalculationScreen << int(Kind::NoPrinter) << "no printer is available"
@@ -74,7 +79,9 @@ void FailureMessageTest::messageSaysWhatFailedAndWhatToDo() {
 }
 
 void FailureMessageTest::absoluteNameIsShownOnce() {
-    const QString absolute = QStringLiteral("/media/pelmo/help.txt");
+    // Absolute on this system, with its own separators ("/" alone is not absolute on Windows).
+    const QString absolute =
+        QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("help.txt")));
     const QString message =
         FailureMessage(PrintedDocument::Instructions,
                        {Kind::FileNotOpened, QStringLiteral("Is a directory"), absolute});

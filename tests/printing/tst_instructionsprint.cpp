@@ -1,6 +1,8 @@
 #include "printing/failuremessage.h"
 #include "printing/instructionsprint.h"
 #include "tests/support/files.h"
+#include "tests/support/instructionsfile.h"
+#include "tests/support/openfiles.h"
 #include "tests/support/pdfprinter.h"
 #include "tests/support/pdfreadback.h"
 #include "tests/support/recordingprinter.h"
@@ -15,17 +17,6 @@ using namespace mtbe;
 using namespace mtbe::test;
 
 namespace {
-
-// Descriptors of this process that point at the file: what a forgotten close leaves behind.
-int OpenHandlesOn(const QString& path) {
-    const QString target = QFileInfo(path).canonicalFilePath();
-    int handles = 0;
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    for (const QFileInfo& fd : descriptors.entryInfoList(QDir::Files | QDir::System))
-        if (fd.symLinkTarget() == target)
-            ++handles;
-    return handles;
-}
 
 // pdftotext cannot see spaces at the end of a line.
 QStringList WithoutTrailingSpaces(QStringList lines) {
@@ -81,7 +72,7 @@ class InstructionsPrintTest : public QObject {
     void fileClosedAfterPrint_data();
     void fileClosedAfterPrint();
     void missingFileNamesWhatWasTried();
-    void fixedNameOpenedInWorkingDirectory();
+    void fixedNameOpenedWhereTheSystemLooks();
     void readFailureStillEndsDocument();
     void boundsOfTheFile_data();
     void boundsOfTheFile();
@@ -197,7 +188,7 @@ void InstructionsPrintTest::fileClosedAfterPrint() {
     QCOMPARE(failure.has_value(), !printed);
     if (failure)
         QCOMPARE(failure->kind, PrintFailure::Kind::PrinterRefused);
-    QCOMPARE(OpenHandlesOn(instructionsFile()), 0);
+    QVERIFY(!IsHeldOpen(instructionsFile()));
 }
 
 void InstructionsPrintTest::missingFileNamesWhatWasTried() {
@@ -212,21 +203,25 @@ void InstructionsPrintTest::missingFileNamesWhatWasTried() {
     QVERIFY2(!QFile::exists(pdfPath()), "a document went out although no file was read");
 }
 
-void InstructionsPrintTest::fixedNameOpenedInWorkingDirectory() {
+// Off Windows the fixed name is a file of that name in the working directory; on Windows it
+// is the path as written, on drive S:. The message names where it was looked for.
+void InstructionsPrintTest::fixedNameOpenedWhereTheSystemLooks() {
     const WorkingDirectory inWork(work_.path());
     PdfPrinter printer(pdfPath());
+    const QString lookedFor = InstructionsFileFrom(work_.path());
 
-    QFile::remove(InstructionsPath());
+    QFile::remove(lookedFor);
     const auto failure = PrintInstructions(InstructionsPath(), printer);
     QVERIFY(failure);
     QCOMPARE(failure->fileName, QStringLiteral("s:\\pelmo\\help.txt"));
     const QString message = FailureMessage(PrintedDocument::Instructions, *failure);
-    QVERIFY2(message.contains(work_.filePath(QStringLiteral("s:\\pelmo\\help.txt"))),
+    QVERIFY2(message.contains(QDir::toNativeSeparators(lookedFor), Qt::CaseInsensitive),
              qPrintable(message));
 
-    QVERIFY(WriteFile(QStringLiteral("s:\\pelmo\\help.txt"), "From the working directory\r\n"));
+    QVERIFY(WriteInstructionsFrom(work_.path(), "From where the system looks\r\n"));
     QCOMPARE(PrintInstructions(InstructionsPath(), printer), std::nullopt);
-    QCOMPARE(PdfTextLines(pdfPath()), QStringList{"From the working directory"});
+    QCOMPARE(PdfTextLines(pdfPath()), QStringList{"From where the system looks"});
+    QVERIFY(QFile::remove(lookedFor));
 }
 
 void InstructionsPrintTest::readFailureStillEndsDocument() {
@@ -244,7 +239,7 @@ void InstructionsPrintTest::readFailureStillEndsDocument() {
     QCOMPARE(failure->kind, PrintFailure::Kind::FileNotReadWhole);
     QCOMPARE(failure->fileName, unreadable);
     QVERIFY(QFile::exists(pdfPath()));
-    QCOMPARE(OpenHandlesOn(unreadable), 0);
+    QVERIFY(!IsHeldOpen(unreadable));
 }
 
 // The wrong file as instructions (a log, a download, a disk image) never runs to thousands

@@ -152,14 +152,14 @@ void CalcFormTest::fonts_data() {
     QTest::addColumn<QString>("family");
     QTest::addColumn<double>("points");
     // clang-format off
-    QTest::newRow("name box")                                 << "Text0(1)" << "Liberation Sans"  << 8.25;
-    QTest::newRow("result box")                               << "Text5(2)" << "Liberation Sans"  << 8.25;
-    QTest::newRow("first label row, white before its colour") << "text7(0)" << "Liberation Sans"  << 18.0;
-    QTest::newRow("label row")                                << "text7(3)" << "Liberation Sans"  << 18.0;
-    QTest::newRow("title")                                    << "Label9"   << "Liberation Sans"  << 18.0;
-    QTest::newRow("line label")                               << "Label4"   << "Liberation Serif" << 9.75;
-    QTest::newRow("button")                                   << "Command1" << "Liberation Sans"  << 8.25;
-    QTest::newRow("time stamp")                               << "Text8"    << "Liberation Serif" << 9.75;
+    QTest::newRow("name box")                                 << "Text0(1)" << MTBE_SANS_FACE  << 8.25;
+    QTest::newRow("result box")                               << "Text5(2)" << MTBE_SANS_FACE  << 8.25;
+    QTest::newRow("first label row, white before its colour") << "text7(0)" << MTBE_SANS_FACE  << 18.0;
+    QTest::newRow("label row")                                << "text7(3)" << MTBE_SANS_FACE  << 18.0;
+    QTest::newRow("title")                                    << "Label9"   << MTBE_SANS_FACE  << 18.0;
+    QTest::newRow("line label")                               << "Label4"   << MTBE_SERIF_FACE << 9.75;
+    QTest::newRow("button")                                   << "Command1" << MTBE_SANS_FACE  << 8.25;
+    QTest::newRow("time stamp")                               << "Text8"    << MTBE_SERIF_FACE << 9.75;
     // clang-format on
 }
 
@@ -208,7 +208,7 @@ void CalcFormTest::longestTextsFitTheirBoxes() {
     QFETCH(QString, control);
     QFETCH(QString, text);
     QLineEdit* target = box(control);
-    QCOMPARE(QFontInfo(target->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(target->font()).family(), QStringLiteral(MTBE_SANS_FACE));
     // A line edit draws inside its frame and a margin of 2 pixels on each side.
     const int frame = target->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, target);
     const int room = target->width() - 2 * frame - 4;

@@ -1,5 +1,6 @@
 #include "screens/filemessages.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace mtbe;
@@ -36,7 +37,9 @@ void FileMessagesTest::loadProblemNamesFileReasonAndTanks() {
     outcome.reason = QStringLiteral("line 3 has 2 fields");
     outcome.blankTanks = blank;
     const QString text = LoadProblemText(outcome);
-    QVERIFY2(text.contains(QStringLiteral("File: /srv/station/previous.txt\n")), qPrintable(text));
+    // The operator reads the path the way the system writes it (backslashes on Windows).
+    const QString file = QDir::toNativeSeparators(outcome.file);
+    QVERIFY2(text.contains(QStringLiteral("File: %1\n").arg(file)), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Reason: line 3 has 2 fields\n")), qPrintable(text));
     QVERIFY2(text.contains(tanks), qPrintable(text));
 }
@@ -66,11 +69,13 @@ void FileMessagesTest::loadProblemSaysWhatExitDoesWithTheFile() {
 }
 
 void FileMessagesTest::saveFailureNamesFileReasonAndLoss() {
-    const QString text =
-        SaveFailureText({QStringLiteral("/srv/station/log.dat"), QStringLiteral("No space left")});
-    for (const char* part : {"File: /srv/station/log.dat\n", "Reason: No space left\n", "Try Again",
-                             "Stay in the Program", "Exit Without Saving", "are lost"})
-        QVERIFY2(text.contains(QLatin1String(part)), part);
+    const QString file = QStringLiteral("/srv/station/log.dat");
+    const QString text = SaveFailureText({file, QStringLiteral("No space left")});
+    for (const QString& part : {QStringLiteral("File: %1\n").arg(QDir::toNativeSeparators(file)),
+                                QStringLiteral("Reason: No space left\n"),
+                                QStringLiteral("Try Again"), QStringLiteral("Stay in the Program"),
+                                QStringLiteral("Exit Without Saving"), QStringLiteral("are lost")})
+        QVERIFY2(text.contains(part), qPrintable(part));
 }
 
 // What Try Again, Stay and Exit Without Saving leave must be true also when the failure

@@ -4,6 +4,7 @@
 #include "screens/screenmoves.h"
 #include "screens/splash.h"
 #include "tests/support/files.h"
+#include "tests/support/instructionsfile.h"
 #include "tests/support/messageanswerer.h"
 #include "tests/support/pdfreadback.h"
 #include "tests/support/screentest.h"
@@ -174,6 +175,8 @@ void PrintingTest::init() {
     for (QTemporaryDir* dir : {&data_, &prints_})
         for (const QString& name : QDir(dir->path()).entryList(QDir::Files | QDir::Hidden))
             QVERIFY(QFile::remove(dir->filePath(name)));
+    // On Windows it lies outside the data folder, on drive S:.
+    QFile::remove(InstructionsFileFrom(data_.path()));
     QVERIFY(PutFixture(QStringLiteral("carryover/worked-example"), data_.path()));
     // Not the day the test runs, so a stamp from the system clock cannot pass for it.
     now_ = QDateTime(QDate(2025, 3, 7), QTime(14, 5));
@@ -214,9 +217,7 @@ void PrintingTest::type(QLineEdit* target, const QString& text) {
 }
 
 void PrintingTest::writeInstructions(const QByteArray& bytes) {
-    QFile file(dataFile(InstructionsPath()));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    QVERIFY(WriteInstructionsFrom(data_.path(), bytes));
 }
 
 void PrintingTest::printedScreenShowsItsContentsAndStamp_data() {
@@ -430,7 +431,9 @@ void PrintingTest::missingInstructionsFileIsNamed() {
     const QString text = answerer.texts.front();
     QVERIFY2(text.contains(QStringLiteral("The instructions were not printed")), qPrintable(text));
     QVERIFY2(text.contains(InstructionsPath()), qPrintable(text));
-    QVERIFY2(text.contains(dataFile(InstructionsPath())), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(InstructionsFileFrom(data_.path())),
+                           Qt::CaseInsensitive),
+             qPrintable(text));
     QVERIFY(form->isVisible());
     QVERIFY(!screens_->startScreen()->isVisible());
     QCOMPARE(screens_->calculationScreen(), nullptr);

@@ -111,6 +111,9 @@ class ThemesTest : public QObject {
 };
 
 void ThemesTest::initTestCase() {
+    // The screens' own colours are what is tested, under the style that paints every control
+    // from the palette: Windows' own style paints text boxes from its visual theme instead.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     InstallFontSubstitutions();
     lightPalette_ = QApplication::palette();
     QVERIFY(PutFixture(QStringLiteral("carryover/worked-example"), dir_.path()));

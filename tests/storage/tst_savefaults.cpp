@@ -55,6 +55,12 @@ QStringList Collapsed(const QStringList& files) {
     return runs;
 }
 
+// What the probe printed, in lines ending in LF: a Windows program's standard output writes
+// each LF as CR LF.
+QString Report(const ProgramRun& probe) {
+    return QString::fromUtf8(probe.output).remove(u'\r');
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Start)
@@ -209,8 +215,7 @@ class SaveFaultsTest : public QObject {
         const ProgramRun probe =
             RunProgram(MTBE_SAVE_PROBE, {folder.path()}, WithVariable("MTBE_FAULT_AT", faultAt));
         QCOMPARE(probe.exitCode, 1);
-        QCOMPARE(QString::fromUtf8(probe.output),
-                 "loaded\nfailed\t" + folder.file("log.dat") + '\t' + reason + '\n');
+        QCOMPARE(Report(probe), "loaded\nfailed\t" + folder.file("log.dat") + '\t' + reason + '\n');
         QCOMPARE(folder.read("log.dat"), Pattern(208));
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
     }
@@ -223,7 +228,7 @@ class SaveFaultsTest : public QObject {
             RunProgram(MTBE_SAVE_PROBE, {folder.path()}, WithVariable("MTBE_FAULT_AT", "4:kill"));
         QVERIFY(probe.finished);
         QCOMPARE(probe.status, QProcess::CrashExit);
-        QCOMPARE(probe.output, "loaded\n");
+        QCOMPARE(Report(probe), "loaded\n");
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
         QCOMPARE(folder.read("log.dat")->size(), 208 + 4 * LogRecordSize);
     }

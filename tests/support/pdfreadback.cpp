@@ -1,6 +1,6 @@
 #include "tests/support/pdfreadback.h"
 
-#include "tests/support/programrun.h"
+#include "tests/support/hosttool.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -10,10 +10,12 @@
 
 namespace {
 
-QByteArray Run(const QString& program, const QStringList& arguments) {
-    const mtbe::test::ProgramRun run = mtbe::test::RunProgram(program, arguments);
+// `program` is a tool's path on this machine; paths among the arguments go through HostPath.
+QByteArray Run(const char* program, const QStringList& arguments) {
+    const mtbe::test::ProgramRun run =
+        mtbe::test::RunHostTool(QString::fromUtf8(program), arguments);
     if (run.exitCode != 0)
-        qFatal("%s failed: %s", qPrintable(program), run.errors.constData());
+        qFatal("%s failed: %s", program, run.errors.constData());
     return run.output;
 }
 
@@ -23,8 +25,8 @@ namespace mtbe::test {
 
 QStringList PdfTextLines(const QString& pdfPath) {
     QString text = QString::fromUtf8(
-        Run(QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), QStringLiteral("-nopgbrk"), pdfPath, QStringLiteral("-")}));
+        Run(MTBE_PDFTOTEXT, {QStringLiteral("-layout"), QStringLiteral("-nopgbrk"),
+                             HostPath(pdfPath), QStringLiteral("-")}));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     if (text.isEmpty())
@@ -33,7 +35,7 @@ QStringList PdfTextLines(const QString& pdfPath) {
 }
 
 int PdfPageCount(const QString& pdfPath) {
-    const QString info = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {pdfPath}));
+    const QString info = QString::fromUtf8(Run(MTBE_PDFINFO, {HostPath(pdfPath)}));
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
                                                              QRegularExpression::MultilineOption)
                                               .match(info);
@@ -42,9 +44,9 @@ int PdfPageCount(const QString& pdfPath) {
 
 PdfTextExtent PdfFirstPageTextExtent(const QString& pdfPath) {
     const QString boxes = QString::fromUtf8(
-        Run(QStringLiteral("pdftotext"),
+        Run(MTBE_PDFTOTEXT,
             {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-             QStringLiteral("-l"), QStringLiteral("1"), pdfPath, QStringLiteral("-")}));
+             QStringLiteral("-l"), QStringLiteral("1"), HostPath(pdfPath), QStringLiteral("-")}));
     PdfTextExtent extent;
     const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
     extent.pageWidth = page.match(boxes).captured(1).toDouble();
@@ -63,10 +65,10 @@ namespace {
 // Writes the first page as a PNG file into the folder and returns its path.
 QString RasterizeFirstPage(const QString& pdfPath, int dpi, const QTemporaryDir& folder) {
     const QString imageBase = folder.filePath(QStringLiteral("page"));
-    Run(QStringLiteral("pdftoppm"),
+    Run(MTBE_PDFTOPPM,
         {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
          QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
-         QStringLiteral("-png"), pdfPath, imageBase});
+         QStringLiteral("-png"), HostPath(pdfPath), HostPath(imageBase)});
     return imageBase + QStringLiteral(".png");
 }
 
@@ -103,9 +105,9 @@ QString PdfOcrText(const QString& pdfPath) {
     QTemporaryDir work;
     // One block read row by row suits a screen laid out as a grid: page analysis set apart a
     // caption and the result beside it and misread "4.00" in its grey box.
-    return QString::fromUtf8(Run(QStringLiteral("tesseract"),
-                                 {RasterizeFirstPage(pdfPath, 300, work), QStringLiteral("-"),
-                                  QStringLiteral("--psm"), QStringLiteral("6")}));
+    return QString::fromUtf8(
+        Run(MTBE_TESSERACT, {HostPath(RasterizeFirstPage(pdfPath, 300, work)), QStringLiteral("-"),
+                             QStringLiteral("--psm"), QStringLiteral("6")}));
 }
 
 QList<QSizeF> PdfImageSizes(const QString& pdfPath) {
@@ -113,7 +115,7 @@ QList<QSizeF> PdfImageSizes(const QString& pdfPath) {
     // interp object ID x-ppi y-ppi ...
     QList<QSizeF> sizes;
     const QStringList rows =
-        QString::fromUtf8(Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPath}))
+        QString::fromUtf8(Run(MTBE_PDFIMAGES, {QStringLiteral("-list"), HostPath(pdfPath)}))
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& row : rows.mid(2)) {
         const QStringList fields = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -1,0 +1,27 @@
+#pragma once
+// Where the program looks for the instructions file "s:\pelmo\help.txt" when it runs in a
+// folder: off Windows the name is not absolute but a file of exactly that name in the folder;
+// on Windows it is the absolute path on drive S: (a folder of tests/windows/run-suites' own
+// under wine, shared by the tests that take the drive's RESOURCE_LOCK).
+
+#include "printing/instructionsprint.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+namespace mtbe::test {
+
+inline QString InstructionsFileFrom(const QString& folder) {
+    return QFileInfo(QDir(folder), InstructionsPath()).absoluteFilePath();
+}
+
+// The instructions file for a program run in `folder`, written anew with its folder.
+inline bool WriteInstructionsFrom(const QString& folder, const QByteArray& bytes) {
+    const QFileInfo file(InstructionsFileFrom(folder));
+    QFile out(file.absoluteFilePath());
+    return QDir().mkpath(file.absolutePath()) && out.open(QIODevice::WriteOnly) &&
+           out.write(bytes) == bytes.size();
+}
+
+} // namespace mtbe::test
