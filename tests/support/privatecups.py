@@ -44,7 +44,9 @@ else
 fi
 """
 
-# A queue without a PPD writes nothing to its file device, so the queue's PPD names a filter.
+# A queue without a PPD writes nothing to its file device, so the queue's PPD names a filter:
+# for the PDF of Qt on Linux and for the PostScript of wine's printer driver (which arrives
+# under the same name, job-N.pdf).
 PPD = """*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -65,6 +67,7 @@ PPD = """*PPD-Adobe: "4.3"
 *LandscapeOrientation: Plus90
 *TTRasterizer: Type42
 *cupsFilter: "application/pdf 0 {work}/passthru"
+*cupsFilter: "application/postscript 0 {work}/passthru"
 *OpenUI *PageSize/Page Size: PickOne
 *OrderDependency: 10 AnySetup *PageSize
 *DefaultPageSize: Letter

@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+""""Print Instructions" of the Windows program under wine, with a private print server as its
+default printer. Drive S: is a folder of this run: without pelmo\\help.txt there, the message
+names s:\\pelmo\\help.txt as it is; with it, the job that reaches the printer carries the
+file's lines. "Exit Program" ends the run. Usage: e2e_print_instructions.py PROGRAM.exe QT_BIN"""
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from datafiles import fixture  # noqa: E402
+from privatecups import PrivateCups  # noqa: E402
+from waiting import wait_for  # noqa: E402
+from wineprefix import WinePrefix, qt_dll_path  # noqa: E402
+from xsession import XSession  # noqa: E402
+
+# Points of the screens' inner areas, in pixels (twips / 15).
+GO = (468, 360)
+HELP = (236, 49)
+EXIT_PROGRAM = (524, 49)
+PRINT_INSTRUCTIONS = (440, 416)
+CONTINUE = (200, 416)
+
+CALCULATION = "MTBE Calculation Form"
+INSTRUCTIONS = (b"Printing the calculation\r\n\r\n  1. Press Go.\r\n  2. Press Print.\r\n"
+                b"Last line")
+# As ghostscript reads wine's PostScript back: the empty line leaves no text, and every line
+# is set in from the margin.
+EXPECTED_LINES = ["Printing the calculation", "1. Press Go.", "2. Press Print.", "Last line"]
+
+
+class Failure(Exception):
+    pass
+
+
+def main(program, qt_bin):
+    with tempfile.TemporaryDirectory(prefix="mtbe-print-e2e-") as folder:
+        work = Path(folder)
+        # The filter runs as lp and passes through this folder on its way to the job files.
+        work.chmod(0o755)
+        log = work / "program.log"
+        try:
+            with XSession() as session, PrivateCups(work / "cups") as cups, \
+                    WinePrefix(session.env, qt_dll_path(qt_bin)) as wine:
+                run(program, session, cups, wine, work, log)
+        except (Failure, TimeoutError) as failure:
+            sys.exit(f"FAIL: {failure}\n" + (log.read_text(errors="replace")
+                                              if log.exists() else ""))
+    print("PASS: the message named s:\\pelmo\\help.txt, and the file's lines reached the printer")
+
+
+def run(program, session, cups, wine, work, log):
+    cups.add_queue("station")
+    cups.admin("lpadmin", "-d", "station")
+    drive_s = work / "drive-s"
+    (drive_s / "pelmo").mkdir(parents=True)
+    wine.map_drive("S", drive_s)
+    data = work / "data"
+    data.mkdir()
+    (data / "previous.txt").write_bytes(fixture("carryover/worked-example"))
+    # Wine's printing asks the CUPS server of the program's environment.
+    server = {name: value for name, value in cups.env.items() if name.startswith("CUPS_")}
+    calculator = wine.start(["wine", program], data, log, server)
+    try:
+        drive(session, cups, calculator, work, drive_s)
+    finally:
+        if calculator.poll() is None:
+            calculator.kill()
+            calculator.wait()
+
+
+def message_text(session, box, work):
+    shot = work / "message.png"
+    session.run("import", "-window", box, shot)
+    return subprocess.run(["tesseract", str(shot), "-"], capture_output=True, text=True,
+                          timeout=60).stdout
+
+
+def drive(session, cups, calculator, work, drive_s):
+    session.click(session.visible_window("splash"), *GO)
+    calc = session.visible_window(CALCULATION)
+    session.wait_active(calc)
+    session.click(calc, *HELP)
+    help_screen = session.visible_window("Help")
+    session.wait_active(help_screen)
+
+    # No file yet: the message box, titled like its screen, names the path as written.
+    session.click(help_screen, *PRINT_INSTRUCTIONS)
+    box = wait_for(lambda: next((w for w in session.visible_windows("^Help$")
+                                 if w != help_screen), None),
+                   "a message after Print Instructions without the file", 10)
+    session.wait_active(box)
+    message = " ".join(message_text(session, box, work).split())
+    # OCR sets a space here and there after a backslash.
+    if "s:\\pelmo\\help.txtcouldnotbeopened" not in message.replace(" ", ""):
+        raise Failure(f"the message does not name s:\\pelmo\\help.txt: {message}")
+    if "looked for as" in message:
+        raise Failure(f"the absolute name was looked for elsewhere: {message}")
+    session.press_keys("Return")
+    wait_for(lambda: box not in session.visible_windows("^Help$"), "OK to close the message", 5)
+    if cups.jobs_arrived() != 0:
+        raise Failure("a job arrived without the instructions file")
+
+    (drive_s / "pelmo" / "help.txt").write_bytes(INSTRUCTIONS)
+    session.wait_active(help_screen)
+    session.click(help_screen, *PRINT_INSTRUCTIONS)
+    cups.wait_for_jobs(1)
+    # Wine's driver sends PostScript; ghostscript reads its text back, each space as a no-break
+    # space.
+    printed = subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite",
+                              "-sOutputFile=-", str(cups.job(1))], capture_output=True,
+                             check=True, timeout=60).stdout.decode("utf-8-sig")
+    lines = [line.replace("\u00a0", " ").strip() for line in printed.splitlines()]
+    lines = [line for line in lines if line]
+    if lines != EXPECTED_LINES:
+        raise Failure(f"the printed instructions differ: {lines}")
+
+    session.click(help_screen, *CONTINUE)
+    if session.visible_window(CALCULATION) != calc:
+        raise Failure("Continue did not show the calculation screen")
+    session.wait_active(calc)
+    session.click(calc, *EXIT_PROGRAM)
+    try:
+        status = calculator.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end after Exit Program") from None
+    if status != 0:
+        raise Failure(f"the program ended with status {status}")
+    if cups.jobs_arrived() != 1:
+        raise Failure(f"{cups.jobs_arrived()} jobs arrived, expected 1")
+
+
+if __name__ == "__main__":
+    main(str(Path(sys.argv[1]).resolve()), sys.argv[2])
