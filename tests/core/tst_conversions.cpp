@@ -217,7 +217,8 @@ void TestConversions::charCode() {
 void TestConversions::unaffectedByProcessLocale() {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     QTemporaryDir compiled;
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+    // Windows' C runtime names the German locale its own way.
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "German_Germany.1252")) {
         if (!QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/de_DE")))
             QSKIP("no de_DE locale and no sources to build one: install the locales package "
                   "(scripts/setup does)");

@@ -173,8 +173,6 @@ void HistoryCommandLineTest::unreadableFile() {
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QByteArray());
     QVERIFY2(run.err.startsWith("mtbe-history: cannot read " + path.toUtf8() + ": "), run.err);
-    if (folder)
-        ExpectNoFolderReasonOnWindows();
     QVERIFY2(run.err.contains(reason), run.err);
 }
 

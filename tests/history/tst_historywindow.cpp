@@ -7,11 +7,14 @@
 #include "tests/support/messageanswerer.h"
 #include "tests/support/mount.h"
 #include "tests/support/pdfprinter.h"
+#include "tests/support/pdfreadback.h"
 #include "tests/support/recordingprinter.h"
+#include "tests/support/systemdifferences.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -19,15 +22,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-
-#include <unistd.h>
 
 #include <limits>
 
@@ -301,7 +301,7 @@ void HistoryWindowTest::unreadableLog_data() {
     QTest::addColumn<QString>("reason");
 
     // clang-format off
-    QTest::newRow("missing file")                          << qint64(-1)                                     << "No such file or directory";
+    QTest::newRow("missing file")                          << qint64(-1)                                     << MissingFileReason();
     // A billion slots would make the table's header allocate gigabytes and crash.
     QTest::newRow("sparse file beyond the records shown") << qint64(1'000'000'000) * LogRecordSize          << "it holds 1,000,000,000 records, more than the 10,000,000 the history can show; it is not a delivery log, or it is damaged";
     // clang-format on
@@ -320,7 +320,8 @@ void HistoryWindowTest::unreadableLog() {
     RecordingPrinter printer;
     HistoryWindow window(log, printer);
     QCOMPARE(window.model().rowCount(), 0);
-    QCOMPARE(Summary(window), QStringLiteral("Cannot read %1: %2").arg(log, reason));
+    QCOMPARE(Summary(window),
+             QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(log), reason));
 }
 
 void HistoryWindowTest::fileChangedWhileShown_data() {
@@ -402,12 +403,8 @@ void HistoryWindowTest::printedOnPaper() {
     HistoryWindow window(SmallLog(), printer);
     window.print();
 
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
-    QVERIFY(text.waitForFinished());
-    QCOMPARE(text.exitCode(), 0);
-    const QString page = QString::fromUtf8(text.readAllStandardOutput());
-    const QStringList lines = page.split(u'\n');
+    const QStringList lines = PdfTextLines(pdf);
+    const QString page = lines.join(u'\n');
     const auto found = [&](const QString& wanted) {
         return std::any_of(lines.begin(), lines.end(),
                            [&](const QString& line) { return line.simplified() == wanted; });
@@ -471,7 +468,8 @@ void HistoryWindowTest::exportCsvOfShownRows() {
     QFile written(all);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), Fixture(QStringLiteral("small-log.csv")));
-    QCOMPARE(Summary(window), QStringLiteral("13 rows written to %1").arg(all));
+    QCOMPARE(Summary(window),
+             QStringLiteral("13 rows written to %1").arg(QDir::toNativeSeparators(all)));
 
     window.model().setNameFilter(QStringLiteral("mid"));
     const QString some = folder.filePath(QStringLiteral("mid.csv"));
@@ -491,17 +489,19 @@ void HistoryWindowTest::exportFailureTold() {
     MessageAnswerer answerer(QStringLiteral("OK"));
     QVERIFY(!window.exportCsv(target));
     QCOMPARE(answerer.texts.size(), 1);
-    QVERIFY2(answerer.texts.front().startsWith(
-                 QStringLiteral("The CSV file %1 was not written: ").arg(target)),
+    QVERIFY2(answerer.texts.front().startsWith(QStringLiteral("The CSV file %1 was not written: ")
+                                                   .arg(QDir::toNativeSeparators(target))),
+             qPrintable(answerer.texts.front()));
+    // One period, also after a reason that ends in its own (as Windows' reasons do).
+    QVERIFY2(!answerer.texts.front().endsWith(QStringLiteral("..")),
              qPrintable(answerer.texts.front()));
     QVERIFY(!QFile::exists(target));
 }
 
 // Qt 6.4's QSaveFile reports success for a small file whose buffered bytes did not fit, and
 // leaves an empty file: the export must see the full disk and leave no file behind.
+// Mounting needs root (and Linux): without it the test skips with mount's own reason.
 void HistoryWindowTest::exportToFullDisk() {
-    if (::geteuid() != 0)
-        QSKIP("mounting a small tmpfs needs root");
     QTemporaryDir folder;
     const Mount disk({"-t", "tmpfs", "-o", "size=64k", "tmpfs"}, folder.path());
     if (!disk.mounted())
@@ -654,6 +654,9 @@ void HistoryWindowTest::keyboardOnly() {
     };
 
     // The log is opened from the scratch folder, so that the dialogs propose nothing else.
+    // Qt's own dialog: Windows' is no widget a test can type into (and keyboard-operable of
+    // its own).
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     const QString log = WriteLog(folder.path(), Fixture(QStringLiteral("small-log.dat")));
     {
         FileDialogTyper typer(log);

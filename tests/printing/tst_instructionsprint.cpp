@@ -320,7 +320,7 @@ void InstructionsPrintTest::progressCanStopThePrint() {
     QCOMPARE(printer.documentsAborted, 1);
     QCOMPARE(printer.documentsEnded, 0);
     QVERIFY(printer.lines.size() < MaxInstructionLines);
-    QCOMPARE(OpenHandlesOn(instructionsFile()), 0);
+    QVERIFY(!IsHeldOpen(instructionsFile()));
 }
 
 QTEST_MAIN(InstructionsPrintTest)

@@ -30,8 +30,12 @@ ProgramPlace WithoutDisplay() {
     return place;
 }
 
+// Without its line end: LF, or CR LF from the calculator's standard streams on Windows.
 QString FirstLine(const QByteArray& text) {
-    return QString::fromUtf8(text.left(text.indexOf('\n')));
+    QByteArray line = text.left(text.indexOf('\n'));
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }
 
 } // namespace

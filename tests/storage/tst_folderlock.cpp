@@ -23,7 +23,8 @@ class Holder {
     explicit Holder(const QString& folder) {
         process_.start(QStringLiteral(MTBE_FOLDERLOCK_HOLDER), {folder});
         process_.waitForReadyRead(30000);
-        locked_ = process_.readLine() == "locked\n";
+        // trimmed: a Windows program ends its line in CR LF.
+        locked_ = process_.readLine().trimmed() == "locked";
     }
     ~Holder() {
         process_.kill();

@@ -4,7 +4,6 @@
 #include "tests/storage/testdata.h"
 #include "tests/support/fixture.h"
 #include "tests/support/scratchfolder.h"
-#include "tests/support/systemdifferences.h"
 #include "tests/support/workedexample.h"
 
 #include <QTest>
@@ -342,7 +341,6 @@ class TankFilesTest : public QObject {
         const LoadOutcome outcome = files.load(tanks);
         QVERIFY(outcome.damaged);
         QCOMPARE(outcome.file, folder.file("previous.txt"));
-        ExpectNoFolderReasonOnWindows();
         QVERIFY2(outcome.reason.contains("directory"), qPrintable(outcome.reason));
         QCOMPARE(outcome.blankTanks, (std::vector<int>{0, 1, 2, 3}));
         QCOMPARE(List(outcome.line5), QStringList(4, "0.0"));
@@ -351,7 +349,6 @@ class TankFilesTest : public QObject {
         const std::optional<SaveFailure> failure = files.save(tanks);
         QVERIFY(failure);
         QCOMPARE(failure->file, folder.file("previous.txt"));
-        ExpectNoFolderReasonOnWindows();
         QVERIFY2(failure->reason.contains("directory"), qPrintable(failure->reason));
         QVERIFY(QFileInfo(folder.file("previous.txt")).isDir());
         QCOMPARE(folder.read("log.dat"), std::nullopt);
@@ -365,7 +362,6 @@ class TankFilesTest : public QObject {
             TankFiles(folder.dataFolder()).save(WorkedExample());
         QVERIFY(failure);
         QCOMPARE(failure->file, folder.file("log.dat"));
-        ExpectNoFolderReasonOnWindows();
         QVERIFY2(failure->reason.contains("directory"), qPrintable(failure->reason));
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
         QVERIFY(QFileInfo(folder.file("log.dat")).isDir());

@@ -1,8 +1,8 @@
 #pragma once
 // Where the program looks for the instructions file "s:\pelmo\help.txt" when it runs in a
 // folder: off Windows the name is not absolute but a file of exactly that name in the folder;
-// on Windows it is the absolute path on drive S: (a folder of tests/windows/run-suites' own
-// under wine, shared by the tests that take the drive's RESOURCE_LOCK).
+// on Windows it is the absolute path on drive S: (under wine a folder of each test's own, made
+// by tests/windows/wine_run.py).
 
 #include "printing/instructionsprint.h"
 

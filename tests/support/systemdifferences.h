@@ -30,10 +30,4 @@ inline QString MissingFileReason() {
     return missing.errorString();
 }
 
-// Linux's reason for a folder opened as a file names the folder ("Is a directory"); Windows'
-// is only "Access denied.", and storage does not tell a folder apart itself yet.
-inline void ExpectNoFolderReasonOnWindows() {
-    ExpectFailureOnWindows("", "Windows reports a folder opened as a file as \"Access denied.\"");
-}
-
 } // namespace mtbe::test
