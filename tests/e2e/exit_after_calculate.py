@@ -40,14 +40,23 @@ def days_now():
 
 
 def main(program):
+    def start(session, data, log):
+        with open(log, "wb") as output:
+            return subprocess.Popen([program], cwd=data, env=session.env, stdout=output,
+                                    stderr=subprocess.STDOUT)
+    run(start)
+    print("PASS: previous.txt and the four log records")
+
+
+def run(start):
+    """The whole run, with the calculator that start(session, data folder, log) starts (the
+    Windows one starts it under wine)."""
     with tempfile.TemporaryDirectory(prefix="mtbe-e2e-") as work, XSession() as session:
         data = Path(work) / "data"
         data.mkdir()
         (data / "previous.txt").write_bytes(fixture("carryover/worked-example"))
         log = Path(work) / "program.log"
-        with open(log, "wb") as output:
-            calculator = subprocess.Popen([program], cwd=data, env=session.env, stdout=output,
-                                          stderr=subprocess.STDOUT)
+        calculator = start(session, data, log)
         try:
             drive(session, calculator, log)
         finally:
@@ -55,7 +64,6 @@ def main(program):
                 calculator.kill()
                 calculator.wait()
         check_files(data, log)
-    print("PASS: previous.txt and the four log records")
 
 
 def drive(session, calculator, log):

@@ -148,6 +148,13 @@ def drive(session, cups, calculator, work):
         if cups.queue_of(job) != "station":
             raise Failure(f"job {job} went to {cups.queue_of(job)}, not to the default printer")
 
+    continue_and_exit(session, help_screen, calc, calculator)
+    if cups.jobs_arrived() != 2:
+        raise Failure(f"{cups.jobs_arrived()} jobs arrived, expected 2")
+
+
+def continue_and_exit(session, help_screen, calc, calculator):
+    """ "Continue" from the help screen, then "Exit Program", which must end the program."""
     session.click(help_screen, *CONTINUE)
     if session.visible_window(CALCULATION) != calc:
         raise Failure("Continue did not show the calculation screen")
@@ -159,8 +166,6 @@ def drive(session, cups, calculator, work):
         raise Failure("the program did not end after Exit Program") from None
     if status != 0:
         raise Failure(f"the program ended with status {status}")
-    if cups.jobs_arrived() != 2:
-        raise Failure(f"{cups.jobs_arrived()} jobs arrived, expected 2")
 
 
 if __name__ == "__main__":

@@ -8,30 +8,19 @@ import sys
 import tempfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+tests = Path(__file__).resolve().parents[1]
+sys.path[:0] = [str(tests / "support"), str(tests / "printing")]
 from datafiles import fixture  # noqa: E402
+from e2e_program import (CALCULATION, GO, HELP, INSTRUCTIONS, PRINT_INSTRUCTIONS,  # noqa: E402
+                         Failure, continue_and_exit)
 from privatecups import PrivateCups  # noqa: E402
 from waiting import wait_for  # noqa: E402
 from wineprefix import WinePrefix, qt_dll_path  # noqa: E402
 from xsession import XSession  # noqa: E402
 
-# Points of the screens' inner areas, in pixels (twips / 15).
-GO = (468, 360)
-HELP = (236, 49)
-EXIT_PROGRAM = (524, 49)
-PRINT_INSTRUCTIONS = (440, 416)
-CONTINUE = (200, 416)
-
-CALCULATION = "MTBE Calculation Form"
-INSTRUCTIONS = (b"Printing the calculation\r\n\r\n  1. Press Go.\r\n  2. Press Print.\r\n"
-                b"Last line")
 # As ghostscript reads wine's PostScript back: the empty line leaves no text, and every line
 # is set in from the margin.
 EXPECTED_LINES = ["Printing the calculation", "1. Press Go.", "2. Press Print.", "Last line"]
-
-
-class Failure(Exception):
-    pass
 
 
 def main(program, qt_bin):
@@ -116,17 +105,7 @@ def drive(session, cups, calculator, work, drive_s):
     if lines != EXPECTED_LINES:
         raise Failure(f"the printed instructions differ: {lines}")
 
-    session.click(help_screen, *CONTINUE)
-    if session.visible_window(CALCULATION) != calc:
-        raise Failure("Continue did not show the calculation screen")
-    session.wait_active(calc)
-    session.click(calc, *EXIT_PROGRAM)
-    try:
-        status = calculator.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program did not end after Exit Program") from None
-    if status != 0:
-        raise Failure(f"the program ended with status {status}")
+    continue_and_exit(session, help_screen, calc, calculator)
     if cups.jobs_arrived() != 1:
         raise Failure(f"{cups.jobs_arrived()} jobs arrived, expected 1")
 

@@ -2,6 +2,7 @@
 HOME (wine links the user's folders into it), no Mono or Gecko prompts, no .desktop files for
 the menus, and the faces of a Windows PC: the bitmap "MS Sans Serif" (wine's copy of it), and
 Microsoft Sans Serif and Times New Roman as their metric twins, Liberation Sans and Serif.
+Making one takes wine some 15 seconds; a copy of a prefix made before takes a fraction of one.
 Programs run in it through env; every wait ends after a time limit."""
 import os
 import shutil
@@ -25,7 +26,8 @@ def qt_dll_path(qt_bin):
 
 
 class WinePrefix:
-    def __init__(self, session_env, wine_path=None):
+    def __init__(self, session_env, wine_path=None, copy_of=None):
+        self.copy_of = copy_of
         self.work = Path(tempfile.mkdtemp(prefix="mtbe-wine-"))
         self.prefix = self.work / "prefix"
         self.env = dict(session_env, HOME=str(self.work / "home"), WINEPREFIX=str(self.prefix),
@@ -36,6 +38,9 @@ class WinePrefix:
         (self.work / "home").mkdir()
 
     def __enter__(self):
+        if self.copy_of:
+            shutil.copytree(self.copy_of, self.prefix, symlinks=True)
+            return self
         try:
             self.run("wine", "wineboot", "--init", timeout=120)
             if not BITMAP_MS_SANS_SERIF.exists():
