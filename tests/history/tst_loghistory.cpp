@@ -2,6 +2,7 @@
 #include "history/loghistory.h"
 #include "tests/history/logfiles.h"
 #include "tests/support/fixture.h"
+#include "tests/support/systemdifferences.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -281,6 +282,10 @@ void LogHistoryTest::sortedAtScale_data() {
 void LogHistoryTest::sortedAtScale() {
     QFETCH(Column, column);
     QFETCH(int, order);
+    // The Windows build's tests run under wine, where each of the 20,000 slots read in turn is
+    // a call into wine's server: minutes a row, for the sorting code the Linux run tests.
+    if (OnWindows())
+        QSKIP("20,000 slot reads take minutes under wine");
 
     QByteArray log;
     std::uint32_t random = 12345;
