@@ -22,8 +22,9 @@ class Holder {
   public:
     explicit Holder(const QString& folder) {
         process_.start(QStringLiteral(MTBE_FOLDERLOCK_HOLDER), {folder});
-        process_.waitForReadyRead(30000);
-        // trimmed: a Windows program ends its line in CR LF.
+        // The whole line, which may come in parts; trimmed: a Windows program ends it in CR LF.
+        while (!process_.canReadLine() && process_.waitForReadyRead(30000)) {
+        }
         locked_ = process_.readLine().trimmed() == "locked";
     }
     ~Holder() {
