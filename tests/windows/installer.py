@@ -5,7 +5,6 @@ runs the calculator in the user's data folder %LOCALAPPDATA%\\MTBE Calculator, m
 start; the uninstaller removes the programs, the entries and the registration, and leaves the
 data folder. Usage: installer.py SETUP.exe"""
 import getpass
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
@@ -19,6 +18,7 @@ from xsession import XSession  # noqa: E402
 GO = (468, 360)
 EXIT_PROGRAM = (524, 49)
 ENTRIES = {"MTBE Calculator": "mtbe-calculator", "MTBE Delivery History": "mtbe-history"}
+LOCK = "mtbe-calculator.lock"  # a running calculator's, in its data folder
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MTBECalculator"
 
 
@@ -64,28 +64,30 @@ def run(setup, session, wine, log):
             raise Failure(f'"{title}" starts {shortcut.target}, which is missing')
         if shortcut.arguments != program:
             raise Failure(f'"{title}" starts "{shortcut.arguments}", not {program}')
-        if wine.unix_path(shortcut.icon) != programs / f"{program}.exe":
+        if wine.unix_path(shortcut.icon).resolve() != (programs / f"{program}.exe").resolve():
             raise Failure(f'the icon of "{title}" comes from {shortcut.icon}')
 
     if data.exists():
         raise Failure("the data folder exists before the first start")
+    # As the Start menu does: the shell opens the entry. It cannot wait for what the entry
+    # starts, so the program's end shows as its folder lock gone and its window closed.
     entry = wine.windows_path(menu / "MTBE Calculator.lnk")
-    started = wine.start(["wine", "start", "/wait", entry], drive_c, log)
+    started = wine.start(["wine", "start", entry], drive_c, log)
     try:
         session.click(session.visible_window("splash"), *GO)
         calc = session.visible_window("MTBE Calculation Form")
         session.wait_active(calc)
         session.click(calc, *EXIT_PROGRAM)
-        if started.wait(timeout=20) != 0:
-            raise Failure("the program started from the menu did not end cleanly")
-    except subprocess.TimeoutExpired:
-        raise Failure("the program started from the menu did not end after Exit Program") from None
+        wait_for(lambda: (data / "log.dat").is_file() and not (data / LOCK).exists()
+                 and not session.visible_windows("^MTBE Calculation Form$"),
+                 "the program started from the menu to end after Exit Program")
     finally:
         if started.poll() is None:
             started.kill()
             started.wait()
     if not ((data / "previous.txt").is_file() and (data / "log.dat").is_file()):
-        raise Failure("the program did not save in the data folder")
+        saved = sorted(str(path.relative_to(drive_c)) for path in drive_c.rglob("previous.txt"))
+        raise Failure(f"the program did not save in {data}, but in {saved or 'no folder'}")
 
     if wine.run("wine", programs / "uninstall.exe", "/S", timeout=120, check=False).returncode:
         raise Failure("the uninstaller failed")
