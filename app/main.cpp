@@ -1,6 +1,7 @@
 #include "screens/fontsubstitution.h"
 #include "screens/screenmoves.h"
 #include "startup/commandline.h"
+#include "startup/console.h"
 #include "startup/defaultface.h"
 #include "startup/identifyprogram.h"
 

@@ -1,8 +1,8 @@
 #include "history/csvcommand.h"
 #include "history/historyarguments.h"
 #include "history/historywindow.h"
-#include "history/standardstreams.h"
 #include "printing/defaultprinter.h"
+#include "startup/console.h"
 #include "startup/defaultface.h"
 #include "startup/identifyprogram.h"
 
@@ -13,7 +13,6 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    mtbe::UseBinaryStandardStreams();
     const mtbe::HistoryArguments parsed =
         mtbe::ParseHistoryArguments(mtbe::ArgumentsOf(argc, argv));
     switch (parsed.mode) {
@@ -22,6 +21,7 @@ int main(int argc, char* argv[]) {
     case mtbe::HistoryArguments::Mode::Error:
         return mtbe::Answer(parsed.message, parsed.mode == mtbe::HistoryArguments::Mode::Error);
     case mtbe::HistoryArguments::Mode::Csv: {
+        mtbe::OpenStandardStreams();
         // A closed standard output must be noticed before anything opens a file, or that
         // file would take its descriptor and the CSV would go there.
         errno = 0;

@@ -1,5 +1,7 @@
 #include "startup/commandline.h"
 
+#include "startup/console.h"
+
 #include <cstdio>
 
 namespace mtbe {
@@ -125,14 +127,8 @@ QString CommandLine::message() const {
     return {};
 }
 
-QStringList ArgumentsOf(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
 int Answer(const QString& message, bool error) {
+    OpenStandardStreams();
     std::fputs(message.toLocal8Bit().constData(), error ? stderr : stdout);
     return error ? 2 : 0;
 }

@@ -47,11 +47,8 @@ class CommandLine {
     QString error_;
 };
 
-// argv without the program's name, as text.
-QStringList ArgumentsOf(int argc, char* argv[]);
-
 // A message that ends the program before any window: help and version on standard output
-// with status 0, an error on standard error with status 2.
+// with status 0, an error on standard error with status 2, as LF-ended lines on every system.
 int Answer(const QString& message, bool error);
 
 } // namespace mtbe

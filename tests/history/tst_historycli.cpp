@@ -44,7 +44,8 @@ class HistoryCommandLineTest : public QObject {
     void rejected_data();
     void rejected();
     void csvOfFixture();
-    void csvOfRelativeName();
+    void csvOfNamedFile_data();
+    void csvOfNamedFile();
     void csvWithByteOrderMark();
     void unreadableFile_data();
     void unreadableFile();
@@ -134,10 +135,25 @@ void HistoryCommandLineTest::csvOfFixture() {
                           log.toUtf8() + ": 1 of 13 records look damaged (see the Check column)\n");
 }
 
-void HistoryCommandLineTest::csvOfRelativeName() {
+void HistoryCommandLineTest::csvOfNamedFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("absolute");
+
+    // clang-format off
+    QTest::newRow("relative to the working directory")  << QStringLiteral("log.dat")                   << false;
+    // Greek and Cyrillic letters are in no single ANSI code page of Windows together.
+    QTest::newRow("outside any one code page, relative") << QStringLiteral("\u03A9-\u0416-log.dat") << false;
+    QTest::newRow("outside any one code page, absolute") << QStringLiteral("\u03A9-\u0416-log.dat") << true;
+    // clang-format on
+}
+
+void HistoryCommandLineTest::csvOfNamedFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, absolute);
     QTemporaryDir folder;
-    WriteLog(folder.path(), Fixture(QStringLiteral("small-log.dat")));
-    const Run run = History({QStringLiteral("--csv"), QStringLiteral("log.dat")}, folder.path());
+    QVERIFY(QFile::copy(FixturePath(QStringLiteral("small-log.dat")), folder.filePath(name)));
+    const Run run =
+        History({QStringLiteral("--csv"), absolute ? folder.filePath(name) : name}, folder.path());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, Fixture(QStringLiteral("small-log.csv")));
 }

@@ -267,8 +267,10 @@ void ScreenPrintTest::formIsPrintedAtItsTrueSizeFromTheTopLeft() {
         std::nullopt);
 
     const QString mismatch = PdfInkMismatch(pdf, QRectF(QPointF(36, 36), printed));
-    ExpectFailureOnWindows("", "Windows' own style draws the text boxes as images, and those "
-                               "are not cut at the form's edge");
+    // The fixture's fourth box crosses the form's right edge; the calculation screen has no
+    // control that does (its print is checked on every system in the screens' suite).
+    ExpectFailureOnWindows("", "Windows' own style replaces the painter's clip to draw a text "
+                               "box's frame, so a box across the form's edge prints whole");
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     const QString read = PdfOcrText(pdf);
     const QString stamp = DateTimeText(PinnedClock(moment));

@@ -30,12 +30,9 @@ ProgramPlace WithoutDisplay() {
     return place;
 }
 
-// Without its line end: LF, or CR LF from the calculator's standard streams on Windows.
+// Without its line end, LF on every system: a CR would be left at the end of the line.
 QString FirstLine(const QByteArray& text) {
-    QByteArray line = text.left(text.indexOf('\n'));
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    return QString::fromUtf8(text.left(text.indexOf('\n')));
 }
 
 } // namespace

@@ -1,8 +1,0 @@
-#include "history/standardstreams.h"
-
-namespace mtbe {
-
-// POSIX streams never change the bytes.
-void UseBinaryStandardStreams() {}
-
-} // namespace mtbe
