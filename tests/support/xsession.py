@@ -95,11 +95,8 @@ class XSession:
         it manages windows, and a window mapped in between is never shown."""
         probe = self._root.create_window(0, 0, 1, 1, 0, X.CopyFromParent,
                                          event_mask=X.StructureNotifyMask)
-        deadline = time.monotonic() + seconds
         try:
-            while not self._framed(probe):
-                if time.monotonic() > deadline:
-                    raise TimeoutError(f"waited {seconds} s for openbox to frame a window")
+            wait_for(lambda: self._framed(probe), "openbox to frame a window", seconds)
         finally:
             probe.destroy()
             self._display.sync()
