@@ -12,12 +12,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 from datafiles import RECORD_SIZE, TANKS, fixture, log_records  # noqa: E402
+from screenpoints import CALCULATE, EXIT_PROGRAM, GO  # noqa: E402
 from xsession import XSession  # noqa: E402
-
-# Points of the two screens' inner areas, in pixels (twips / 15).
-GO = (468, 360)
-CALCULATE = (372, 49)
-EXIT_PROGRAM = (524, 49)
 
 EXPECTED_PREVIOUS = (b'"Regular 1","4.00",9\r\n"Premium","1.00",1\r\n'
                      b'"Mid-grade","1.00",-3\r\n"","0.00",0\r\n')

@@ -13,16 +13,17 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 from datafiles import fixture  # noqa: E402
+from screenpoints import CONTINUE, EXIT_PROGRAM, START_HELP  # noqa: E402
 from waiting import wait_for  # noqa: E402
 from windowimage import WindowImage  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 PROGRAM = os.environ["MTBE_CALCULATOR"]
 # The screens in the order the route visits them, how each is brought back once minimized,
-# and where the button that leaves it stands (inner-area pixels).
-ROUTE = (("splash", "task list", (157, 360)),          # "Help"
-         ("Help", "Alt+Tab", (200, 416)),              # "Continue"
-         ("MTBE Calculation Form", "task list", (524, 49)))  # "Exit Program"
+# and the button that leaves it.
+ROUTE = (("splash", "task list", START_HELP),
+         ("Help", "Alt+Tab", CONTINUE),
+         ("MTBE Calculation Form", "task list", EXIT_PROGRAM))
 # _MOTIF_WM_HINTS: flags, functions, decorations, ...
 MWM_HINTS_FUNCTIONS = 1
 MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 8, 16, 32

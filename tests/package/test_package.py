@@ -16,6 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 from datafiles import RECORD_SIZE, fixture, log_records  # noqa: E402
+from screenpoints import EXIT_PROGRAM, GO  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 BUILD_DIR = Path(os.environ["MTBE_BUILD_DIR"])
@@ -24,10 +25,6 @@ APP_ID = "com.voskrel.MtbeCalculator"
 DESKTOP_ENTRIES = {"mtbe-calculator": APP_ID, "mtbe-history": "com.voskrel.MtbeHistory"}
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 LAUNCHER = "/usr/libexec/mtbe-calculator/mtbe-launch"
-
-# Centres of the buttons the runs press, in pixels at 96 dpi (twips / 15).
-GO = ((6360 + 1335 / 2) / 15, (5160 + 495 / 2) / 15)
-EXIT_PROGRAM = ((6960 + 1812 / 2) / 15, (600 + 276 / 2) / 15)
 
 WORKED_EXAMPLE = fixture("carryover/worked-example")
 BLANK_FIRST_RUN = b'"","0.00",0\r\n' * 4

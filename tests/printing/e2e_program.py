@@ -14,17 +14,11 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 from datafiles import fixture  # noqa: E402
 from privatecups import PrivateCups  # noqa: E402
+from screenpoints import CONTINUE, EXIT_PROGRAM, GO, HELP, PRINT, PRINT_INSTRUCTIONS  # noqa: E402
 from waiting import wait_for  # noqa: E402
 from windowimage import WindowImage  # noqa: E402
 from xsession import XSession  # noqa: E402
 
-# Points of the screens' inner areas, in pixels (twips / 15).
-GO = (468, 360)
-PRINT = (92, 49)
-HELP = (236, 49)
-EXIT_PROGRAM = (524, 49)
-PRINT_INSTRUCTIONS = (440, 416)
-CONTINUE = (200, 416)
 # Where the time stamp box stands (240, 6360 and 1815 x 435 twips): shown only while printing.
 STAMP_BOX = (16, 424, 121, 29)
 

@@ -11,9 +11,9 @@ from pathlib import Path
 tests = Path(__file__).resolve().parents[1]
 sys.path[:0] = [str(tests / "support"), str(tests / "printing")]
 from datafiles import fixture  # noqa: E402
-from e2e_program import (CALCULATION, GO, HELP, INSTRUCTIONS, PRINT_INSTRUCTIONS,  # noqa: E402
-                         Failure, continue_and_exit)
+from e2e_program import CALCULATION, INSTRUCTIONS, Failure, continue_and_exit  # noqa: E402
 from privatecups import PrivateCups  # noqa: E402
+from screenpoints import GO, HELP, PRINT_INSTRUCTIONS  # noqa: E402
 from waiting import wait_for  # noqa: E402
 from wineprefix import WinePrefix, qt_dll_path  # noqa: E402
 from xsession import XSession  # noqa: E402

@@ -10,13 +10,12 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from screenpoints import EXIT_PROGRAM, GO  # noqa: E402
 from shortcut import read_shortcut  # noqa: E402
 from waiting import wait_for  # noqa: E402
 from wineprefix import WinePrefix  # noqa: E402
 from xsession import XSession  # noqa: E402
 
-GO = (468, 360)
-EXIT_PROGRAM = (524, 49)
 ENTRIES = {"MTBE Calculator": "mtbe-calculator", "MTBE Delivery History": "mtbe-history"}
 LOCK = "mtbe-calculator.lock"  # a running calculator's, in its data folder
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MTBECalculator"
