@@ -29,6 +29,14 @@ def printed_lines(job):
     return "\n".join(line.rstrip() for line in text.split("\n")).rstrip("\n")
 
 
+def printed_screen_text(job, work):
+    """The job's page as OCR reads it at 300 dpi, its picture kept in `work`."""
+    subprocess.run(["pdftoppm", "-r", "300", "-singlefile", "-png", str(job), str(work / "screen")],
+                   check=True, timeout=60)
+    return subprocess.run(["tesseract", str(work / "screen.png"), "-"], capture_output=True,
+                          text=True, timeout=60).stdout
+
+
 class Station:
     """The client run in a station folder against the private server."""
 
@@ -103,10 +111,7 @@ def check(station, cups, work):
     if not stamps or not stamps[0]:
         fail(f"screen print reported no stamp: {output}")
     cups.wait_for_jobs(2)
-    subprocess.run(["pdftoppm", "-r", "300", "-singlefile", "-png", str(cups.job(2)),
-                    str(work / "screen")], check=True, timeout=60)
-    read_back = subprocess.run(["tesseract", str(work / "screen.png"), "-"], capture_output=True,
-                               text=True, timeout=60).stdout
+    read_back = printed_screen_text(cups.job(2), work)
     for words in (stamps[0], "REGULAR", "PREMIUM", "8150", "4.00"):
         if words not in read_back:
             fail(f'printed screen lacks "{words}": {read_back}')

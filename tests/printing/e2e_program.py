@@ -13,6 +13,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 from datafiles import fixture  # noqa: E402
+from e2e_cups import printed_lines, printed_screen_text  # noqa: E402
 from privatecups import PrivateCups  # noqa: E402
 from screenpoints import CONTINUE, EXIT_PROGRAM, GO, HELP, PRINT, PRINT_INSTRUCTIONS  # noqa: E402
 from waiting import wait_for  # noqa: E402
@@ -32,8 +33,10 @@ class Failure(Exception):
     pass
 
 
-def ocr(image_path):
-    return subprocess.run(["tesseract", str(image_path), "-"], capture_output=True, text=True,
+def window_text(session, window, shot):
+    """What OCR reads in a screenshot of the window, kept at `shot`."""
+    session.run("import", "-window", window, shot)
+    return subprocess.run(["tesseract", str(shot), "-"], capture_output=True, text=True,
                           timeout=60).stdout
 
 
@@ -89,8 +92,7 @@ def drive(session, cups, calculator, work):
                    "a message after Print with no printer", 10)
     session.wait_active(box)
     shot = work / "window.png"
-    session.run("import", "-window", box, shot)
-    message = ocr(shot)
+    message = window_text(session, box, shot)
     if "no printer is installed" not in " ".join(message.split("\n")):
         raise Failure(f"the message does not say there is no printer: {message}")
     session.press_keys("Return")
@@ -111,9 +113,7 @@ def drive(session, cups, calculator, work):
     session.click(calc, *PRINT)
     cups.wait_for_jobs(1)
     stamp_after = stamp_now()
-    subprocess.run(["pdftoppm", "-r", "300", "-singlefile", "-png", str(cups.job(1)),
-                    str(work / "screen")], check=True, timeout=60)
-    screen_text = ocr(work / "screen.png")
+    screen_text = printed_screen_text(cups.job(1), work)
     for words in ("Regular 1", "Mid-grade", "MTBE label required?"):
         if words not in screen_text:
             raise Failure(f'the printed screen lacks "{words}": {screen_text}')
@@ -125,17 +125,15 @@ def drive(session, cups, calculator, work):
     colours = {image.pixel(x, y) for x in range(left, left + width)
                for y in range(top, top + height)}
     if len(colours) != 1:
-        session.run("import", "-window", calc, shot)
-        raise Failure(f"the time stamp still shows on the screen: {ocr(shot)}")
+        raise Failure(f"the time stamp still shows on the screen: "
+                      f"{window_text(session, calc, shot)}")
 
     session.click(calc, *HELP)
     help_screen = session.visible_window("Help")
     session.wait_active(help_screen)
     session.click(help_screen, *PRINT_INSTRUCTIONS)
     cups.wait_for_jobs(2)
-    printed = subprocess.run(["pdftotext", "-layout", "-nopgbrk", str(cups.job(2)), "-"],
-                             capture_output=True, text=True, check=True, timeout=60).stdout
-    printed = "\n".join(line.rstrip() for line in printed.split("\n")).rstrip("\n")
+    printed = printed_lines(cups.job(2))
     if printed != EXPECTED_LINES:
         raise Failure(f"the printed instructions differ: [{printed}]")
     for job in (1, 2):

@@ -11,7 +11,8 @@ from pathlib import Path
 tests = Path(__file__).resolve().parents[1]
 sys.path[:0] = [str(tests / "support"), str(tests / "printing")]
 from datafiles import fixture  # noqa: E402
-from e2e_program import CALCULATION, INSTRUCTIONS, Failure, continue_and_exit  # noqa: E402
+from e2e_program import (CALCULATION, INSTRUCTIONS, Failure, continue_and_exit,  # noqa: E402
+                         window_text)
 from privatecups import PrivateCups  # noqa: E402
 from screenpoints import GO, HELP, PRINT_INSTRUCTIONS  # noqa: E402
 from waiting import wait_for  # noqa: E402
@@ -59,13 +60,6 @@ def run(program, session, cups, wine, work, log):
             calculator.wait()
 
 
-def message_text(session, box, work):
-    shot = work / "message.png"
-    session.run("import", "-window", box, shot)
-    return subprocess.run(["tesseract", str(shot), "-"], capture_output=True, text=True,
-                          timeout=60).stdout
-
-
 def drive(session, cups, calculator, work, drive_s):
     session.click(session.visible_window("splash"), *GO)
     calc = session.visible_window(CALCULATION)
@@ -80,7 +74,7 @@ def drive(session, cups, calculator, work, drive_s):
                                  if w != help_screen), None),
                    "a message after Print Instructions without the file", 10)
     session.wait_active(box)
-    message = " ".join(message_text(session, box, work).split())
+    message = " ".join(window_text(session, box, work / "message.png").split())
     # OCR sets a space here and there after a backslash.
     if "s:\\pelmo\\help.txtcouldnotbeopened" not in message.replace(" ", ""):
         raise Failure(f"the message does not name s:\\pelmo\\help.txt: {message}")
