@@ -47,13 +47,6 @@ class SlowPrinter : public RecordingPrinter {
     }
 };
 
-QByteArray Lines(int count) {
-    QByteArray bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += "Line " + QByteArray::number(i) + "\r\n";
-    return bytes;
-}
-
 } // namespace
 
 class InstructionsPrintTest : public QObject {
@@ -254,8 +247,8 @@ void InstructionsPrintTest::boundsOfTheFile_data() {
 
     const QByteArray megabyteLine(1024 * 1024, 'x');
     // clang-format off
-    QTest::newRow("exactly the bound")                << Lines(MaxInstructionLines)                         << MaxInstructionLines << "Line 1"                      << "Line 5000" << false;
-    QTest::newRow("one line more than the bound")     << Lines(MaxInstructionLines + 1)                     << MaxInstructionLines << "Line 1"                      << "Line 5000" << true;
+    QTest::newRow("exactly the bound")                << NumberedLines(MaxInstructionLines)                  << MaxInstructionLines << "Line 1"                      << "Line 5000" << false;
+    QTest::newRow("one line more than the bound")     << NumberedLines(MaxInstructionLines + 1)              << MaxInstructionLines << "Line 1"                      << "Line 5000" << true;
     QTest::newRow("a line of a mebibyte, then one")   << megabyteLine + "\r\nafter\r\n"                     << 2                   << "xxxxxxxxxxxxxxxxxxxx 4096"   << "after"     << false;
     QTest::newRow("a mebibyte without a line end")    << megabyteLine                                       << 1                   << "xxxxxxxxxxxxxxxxxxxx 4096"   << "xxxxxxxxxxxxxxxxxxxx 4096" << false;
     QTest::newRow("a line end just past the bound")   << QByteArray(MaxInstructionLineBytes, 'y') + "\nnext\n" << 2                  << "yyyyyyyyyyyyyyyyyyyy 4096"   << "next"      << false;
@@ -306,7 +299,7 @@ void InstructionsPrintTest::folderIsNoInstructionsFile() {
 }
 
 void InstructionsPrintTest::progressCanStopThePrint() {
-    QVERIFY(WriteFile(instructionsFile(), Lines(MaxInstructionLines)));
+    QVERIFY(WriteFile(instructionsFile(), NumberedLines(MaxInstructionLines)));
     SlowPrinter printer;
     QList<qint64> done;
     const auto failure =

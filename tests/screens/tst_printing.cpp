@@ -108,13 +108,6 @@ class CountingPrinter : public Printer {
     int delayMs_;
 };
 
-QByteArray NumberedLines(int count) {
-    QByteArray bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += "Line " + QByteArray::number(i) + "\r\n";
-    return bytes;
-}
-
 QString Missing(const QString& words, const QString& in) {
     return QStringLiteral("no \"%1\" in: %2").arg(words, in);
 }

@@ -24,4 +24,12 @@ inline bool WriteInstructionsFrom(const QString& folder, const QByteArray& bytes
            out.write(bytes) == bytes.size();
 }
 
+// An instructions file of `count` lines, "Line 1" to "Line N", each ended by CR LF.
+inline QByteArray NumberedLines(int count) {
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += "Line " + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
 } // namespace mtbe::test
