@@ -6,12 +6,12 @@
 // Usage: badinput_probe calculator|instructions FOLDER, badinput_probe history FILE
 
 #include "history/historywindow.h"
-#include "printing/printer.h"
 #include "screens/calcform.h"
 #include "screens/fontsubstitution.h"
 #include "screens/helpform.h"
 #include "screens/screenmoves.h"
 #include "screens/splash.h"
+#include "tests/support/countingprinter.h"
 #include "tests/support/messageanswerer.h"
 
 #include <QApplication>
@@ -43,34 +43,16 @@ class Answering {
     MessageAnswerer answerer_;
 };
 
-// Counts the lines of every document; the screens make a printer per print and drop it after.
-class CountingPrinter : public Printer {
-  public:
-    explicit CountingPrinter(qsizetype& lines) : lines_(lines) {}
-    std::optional<PrintFailure> printWindowImage(QWidget&, const QRect&) override {
-        return std::nullopt;
-    }
-    std::optional<PrintFailure> printLine(const QString&) override {
-        ++lines_;
-        return std::nullopt;
-    }
-    std::optional<PrintFailure> endDocument() override { return std::nullopt; }
-    void abortDocument() override {}
-
-  private:
-    qsizetype& lines_;
-};
-
 // Lets queued work (the load's message after the first show) run.
 void Settle() {
     QTest::qWait(100);
 }
 
 int RunCalculator(bool printInstructions) {
-    qsizetype printedLines = 0;
+    Printed printed;
     ScreenMoves screens(
         DataFolder::current(), [] { Out() << "ended" << Qt::endl; },
-        [&printedLines] { return std::make_unique<CountingPrinter>(printedLines); });
+        [&printed] { return std::make_unique<CountingPrinter>(&printed); });
     {
         Answering answering(QStringLiteral("OK"));
         if (!screens.start())
@@ -79,7 +61,7 @@ int RunCalculator(bool printInstructions) {
             screens.startScreen()->Command1->click(); // "Help"
             screens.helpScreen()->Command3->click();  // "Print Instructions"
             Settle();
-            Out() << "printed " << printedLines << " lines" << Qt::endl;
+            Out() << "printed " << printed.lines << " lines" << Qt::endl;
             return 0;
         }
         screens.startScreen()->Command2->click(); // "Go"
@@ -92,8 +74,8 @@ int RunCalculator(bool printInstructions) {
 }
 
 int RunHistory(const QString& file) {
-    qsizetype printedLines = 0;
-    CountingPrinter printer(printedLines);
+    Printed printed;
+    CountingPrinter printer(&printed);
     Answering answering(QStringLiteral("OK"));
     HistoryWindow window(file, printer);
     window.show();

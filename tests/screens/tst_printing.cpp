@@ -3,6 +3,7 @@
 #include "screens/helpform.h"
 #include "screens/screenmoves.h"
 #include "screens/splash.h"
+#include "tests/support/countingprinter.h"
 #include "tests/support/files.h"
 #include "tests/support/instructionsfile.h"
 #include "tests/support/messageanswerer.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <bit>
@@ -77,36 +77,6 @@ ScreenState StateOf(const calcform& form) {
             state.tankNumbers << std::bit_cast<quint32>(number);
     return state;
 }
-
-// What the printers of one test were asked to do, whichever of them the screens made.
-struct Printed {
-    int lines = 0;
-    int ended = 0;
-    int aborted = 0;
-};
-
-// Counts into `printed`; takes `delayMs` a line, as a printer laying out pages does.
-class CountingPrinter : public Printer {
-  public:
-    CountingPrinter(Printed* printed, int delayMs) : printed_(printed), delayMs_(delayMs) {}
-    std::optional<PrintFailure> printWindowImage(QWidget&, const QRect&) override {
-        return std::nullopt;
-    }
-    std::optional<PrintFailure> printLine(const QString&) override {
-        QThread::msleep(delayMs_);
-        ++printed_->lines;
-        return std::nullopt;
-    }
-    std::optional<PrintFailure> endDocument() override {
-        ++printed_->ended;
-        return std::nullopt;
-    }
-    void abortDocument() override { ++printed_->aborted; }
-
-  private:
-    Printed* printed_;
-    int delayMs_;
-};
 
 QString Missing(const QString& words, const QString& in) {
     return QStringLiteral("no \"%1\" in: %2").arg(words, in);
@@ -396,7 +366,7 @@ void PrintingTest::longInstructionsPrintShowsProgressAndCancels() {
 void PrintingTest::instructionsBeyondTheBoundAreTold() {
     writeInstructions(NumberedLines(MaxInstructionLines + 1));
     Printed printed;
-    startWith([&] { return std::make_unique<CountingPrinter>(&printed, 0); });
+    startWith([&] { return std::make_unique<CountingPrinter>(&printed); });
     helpform* form = help();
     QVERIFY(form);
     MessageAnswerer answerer(QStringLiteral("OK"));
