@@ -95,7 +95,7 @@ void ScreenReliabilityTest::init() {
     faults::Disarm();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    QVERIFY(QFile::copy(FixturePath("carryover/worked-example"), file("previous.txt")));
+    QVERIFY(PutFixture("carryover/worked-example", dir_->path()));
     QVERIFY(QFile::copy(FixturePath("former-log.bin"), file("log.dat")));
     QVERIFY(QFile::setPermissions(file("previous.txt"), QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(QFile::setPermissions(file("log.dat"), QFile::ReadOwner | QFile::WriteOwner));

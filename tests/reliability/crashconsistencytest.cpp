@@ -301,8 +301,8 @@ void CheckKillPoints(const Scenario& scenario, const std::vector<KillPoint>& poi
 
 void CheckCompleteSave(const Scenario& scenario, const SaveFolder& folder, const SaveRun& run) {
     QVERIFY2(run.status == QProcess::NormalExit && run.code == 0, run.output.constData());
-    QCOMPARE(folder.bytes("previous.txt").value_or("<no file>"), scenario.newPrevious);
-    QCOMPARE(folder.bytes("log.dat").value_or("<no file>"), scenario.completeLog());
+    QCOMPARE(FileBytes(folder.path("previous.txt")), scenario.newPrevious);
+    QCOMPARE(FileBytes(folder.path("log.dat")), scenario.completeLog());
 }
 
 } // namespace
