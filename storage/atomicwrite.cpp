@@ -19,10 +19,12 @@ WriteFailure Kept(const QString& reason) {
     return {reason, true};
 }
 
-fileops::Failure WriteBack(QFile& file, const QByteArray& former) {
-    if (auto failure = fileops::WriteAt(file, 0, former))
+// Written over the old bytes, then cut: a crash leaves the new content followed by the end of
+// the old one, never an empty file.
+fileops::Failure WriteOver(QFile& file, const QByteArray& bytes) {
+    if (auto failure = fileops::WriteAt(file, 0, bytes))
         return failure;
-    if (auto failure = fileops::Resize(file, former.size()))
+    if (auto failure = fileops::Resize(file, bytes.size()))
         return failure;
     return fileops::SyncData(file);
 }
@@ -39,13 +41,7 @@ std::optional<WriteFailure> RewriteInPlace(const QString& path, const FileWriter
     QFile file;
     if (auto failure = fileops::OpenForWriting(file, path, platform::Access::Write))
         return Kept(failure->reason);
-    // Written over the old bytes, then cut: a crash leaves the new content followed by the end
-    // of the old one, never an empty file.
-    fileops::Failure failure = fileops::WriteAt(file, 0, rendered.data());
-    if (!failure)
-        failure = fileops::Resize(file, rendered.data().size());
-    if (!failure)
-        failure = fileops::SyncData(file);
+    const fileops::Failure failure = WriteOver(file, rendered.data());
     if (!failure)
         return std::nullopt;
 
@@ -57,7 +53,7 @@ std::optional<WriteFailure> RewriteInPlace(const QString& path, const FileWriter
                 QStringLiteral("it could not be read beforehand (%1)").arg(unreadable->reason),
             false};
     }
-    if (auto lost = WriteBack(file, former))
+    if (auto lost = WriteOver(file, former))
         return WriteFailure{*failure + notWrittenBack + *lost, false};
     return Kept(*failure);
 }
