@@ -4,7 +4,6 @@
 #include "storage/private/temporaryfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace mtbe {
 
@@ -12,11 +11,6 @@ namespace {
 
 // Another program could take the free name between the look and the rename.
 constexpr int Attempts = 100;
-
-bool Taken(const QString& name) {
-    const QFileInfo info(name);
-    return info.exists() || info.isSymLink();
-}
 
 // Moves `from` to a free kept name, never over anything.
 std::optional<FileFailure> MoveToFreeName(const QString& from, const QString& carryOver,
@@ -35,11 +29,11 @@ std::optional<FileFailure> MoveToFreeName(const QString& from, const QString& ca
 
 QString FreeKeptName(const QString& carryOver) {
     const QString first = carryOver + QStringLiteral(".damaged");
-    if (!Taken(first))
+    if (!fileops::NameTaken(first))
         return first;
     for (int number = 2;; ++number) {
         const QString name = first + u'.' + QString::number(number);
-        if (!Taken(name))
+        if (!fileops::NameTaken(name))
             return name;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
 namespace mtbe::fileops {
 
@@ -22,6 +23,11 @@ Failure ReasonOf(const std::optional<FileFailure>& failure) {
 }
 
 } // namespace
+
+bool NameTaken(const QString& name) {
+    const QFileInfo info(name);
+    return info.exists() || info.isSymLink();
+}
 
 std::optional<FileFailure> RefusedForWriting(const QString& name) {
     const FileKind kind = platform::KindOf(name);

@@ -24,11 +24,6 @@ FileWriter Writing(const QByteArray& bytes) {
     return [bytes](QIODevice& file) { return fileops::Write(file, bytes); };
 }
 
-bool Exists(const QString& name) {
-    const QFileInfo info(name);
-    return info.exists() || info.isSymLink();
-}
-
 // What a four-line file of empty names, "0.00" and 0 would give.
 void StartBlank(tankset& tanks, LoadOutcome& outcome, int tank) {
     tanks.tankname[tank].clear();
@@ -79,7 +74,7 @@ TankFiles::TankFiles(DataFolder folder) : folder_(std::move(folder)) {}
 LoadOutcome TankFiles::load(tankset& tanks) {
     LoadOutcome outcome;
     const QString name = folder_.file(CarryOverName);
-    if (!Exists(name)) {
+    if (!fileops::NameTaken(name)) {
         // The first run: a blank start, nothing to tell.
         for (int tank = 0; tank < TankCount; ++tank)
             StartBlank(tanks, outcome, tank);
@@ -164,7 +159,7 @@ void TankFiles::replaceWithoutKeeping() {
 std::optional<SaveFailure> TankFiles::replaceCarryOver(const tankset& tanks, DeliveryLogFile& log) {
     const QString carryOver = folder_.file(CarryOverName);
     QString kept;
-    if (keeping_ == Keeping::Rename && Exists(carryOver)) {
+    if (keeping_ == Keeping::Rename && fileops::NameTaken(carryOver)) {
         if (auto renamed = KeepByRename(carryOver, kept)) {
             SaveFailure failed = failure(
                 CarryOverName, QStringLiteral("it can be neither copied (%1) nor renamed %2 (%3), "

@@ -18,6 +18,8 @@ namespace mtbe::fileops {
 
 using Failure = std::optional<QString>;
 
+// Whether anything has the name, a dangling link included.
+bool NameTaken(const QString& name);
 // Why a file may not be written or replaced: it is no regular file (a missing one may be
 // created), or it is a link that leads out of its folder.
 std::optional<FileFailure> RefusedForWriting(const QString& name);
