@@ -2,6 +2,9 @@
 
 namespace mtbe {
 
+namespace {
+
+// "a FIFO (named pipe)", "a character device", ... for the operator.
 QString KindText(FileKind kind) {
     switch (kind) {
     case FileKind::Missing:
@@ -23,6 +26,8 @@ QString KindText(FileKind kind) {
     }
     return QStringLiteral("a special file");
 }
+
+} // namespace
 
 FileFailure NotRegular(FileKind kind) {
     return {FileFailure::Cause::NotRegular,

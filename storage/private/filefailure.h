@@ -32,8 +32,6 @@ struct FileFailure {
     QString reason; // the system's reason, or what is wrong, for the operator
 };
 
-// "a FIFO (named pipe)", "a character device", ... for the operator.
-QString KindText(FileKind kind);
 // The failure for a file that is `kind` rather than a regular file.
 FileFailure NotRegular(FileKind kind);
 // The failure for a link that leads to `end`, out of the folder that holds it.
