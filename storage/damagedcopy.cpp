@@ -38,8 +38,7 @@ QString FreeKeptName(const QString& carryOver) {
     }
 }
 
-std::optional<FileFailure> KeepCopy(const QString& carryOver, const QByteArray& bytes,
-                                    QString& kept) {
+std::optional<FileFailure> KeepCopy(const QString& carryOver, const QByteArray& bytes) {
     QFile temporary;
     QString temporaryName;
     if (auto failure = CreateTemporaryFile(carryOver, temporary, temporaryName))
@@ -49,6 +48,7 @@ std::optional<FileFailure> KeepCopy(const QString& carryOver, const QByteArray& 
         written = fileops::SyncData(temporary);
     temporary.close();
     std::optional<FileFailure> failure;
+    QString kept;
     if (written)
         failure = FileFailure{FileFailure::Cause::Other, *written};
     else

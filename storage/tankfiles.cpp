@@ -192,8 +192,7 @@ std::optional<QString> TankFiles::keepDamagedCopy() {
     QByteArray bytes;
     if (auto unreadable = fileops::ReadAtMost(carryOver, CarryOverReadBound, bytes))
         return unreadable->reason;
-    QString kept;
-    if (auto failed = KeepCopy(carryOver, bytes, kept))
+    if (auto failed = KeepCopy(carryOver, bytes))
         return failed->reason;
     keeping_ = Keeping::Nothing; // kept once: a save tried again does not copy it again
     return std::nullopt;

@@ -15,10 +15,8 @@ namespace mtbe {
 // The name the next kept copy of `carryOver` gets.
 QString FreeKeptName(const QString& carryOver);
 
-// `bytes` as a new file under the first free kept name, whole or not at all; `kept` gets the
-// name taken.
-std::optional<FileFailure> KeepCopy(const QString& carryOver, const QByteArray& bytes,
-                                    QString& kept);
+// `bytes` as a new file under the first free kept name, whole or not at all.
+std::optional<FileFailure> KeepCopy(const QString& carryOver, const QByteArray& bytes);
 
 // `carryOver` itself takes the first free kept name: no read permission is needed, and no
 // byte of a huge file is read.
