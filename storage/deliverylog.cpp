@@ -75,7 +75,7 @@ qint64 AppendOffset(qint64 length) {
 
 double SaveDateFromLocal(const QDateTime& local) {
     const QDateTime inLocalTime = local.toLocalTime();
-    return static_cast<double>(SaveDateEpoch.daysTo(inLocalTime.date())) +
+    return SaveDay(inLocalTime.date()) +
            static_cast<double>(inLocalTime.time().msecsSinceStartOfDay()) / MillisecondsPerDay;
 }
 
