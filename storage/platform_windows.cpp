@@ -70,6 +70,13 @@ QString CanonicalFolder(const QString& path) {
     return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
 }
 
+std::optional<FileFailure> Move(const QString& from, const QString& to, DWORD flags) {
+    if (!::MoveFileExW(Wide(QDir::toNativeSeparators(from)), Wide(QDir::toNativeSeparators(to)),
+                       flags | MOVEFILE_WRITE_THROUGH))
+        return FromLastError();
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> SyncData(QFileDevice& file) {
@@ -134,18 +141,12 @@ std::optional<QString> LinkOutsideFolder(const QString& name) {
 }
 
 std::optional<FileFailure> Rename(const QString& from, const QString& to) {
-    if (!::MoveFileExW(Wide(QDir::toNativeSeparators(from)), Wide(QDir::toNativeSeparators(to)),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return FromLastError();
-    return std::nullopt;
+    return Move(from, to, MOVEFILE_REPLACE_EXISTING);
 }
 
 std::optional<FileFailure> RenameNoReplace(const QString& from, const QString& to) {
     // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
-    if (!::MoveFileExW(Wide(QDir::toNativeSeparators(from)), Wide(QDir::toNativeSeparators(to)),
-                       MOVEFILE_WRITE_THROUGH))
-        return FromLastError();
-    return std::nullopt;
+    return Move(from, to, 0);
 }
 
 LockResult TryLockExclusive(QFileDevice& file) {
