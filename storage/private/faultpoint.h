@@ -1,5 +1,5 @@
 #pragma once
-// Every file operation of a save (open, write, sync, commit, resize, remove, folder sync)
+// Every file operation of a save (open, write, sync, rename, resize, remove, folder sync)
 // asks this seam first. In the shipped library it always answers 0 and compiles away; the
 // test library (MTBE_FAULT_HOOK) can make the Nth operation fail with a chosen errno or end
 // the process there, to prove that no failure or crash at any step leaves the two files
