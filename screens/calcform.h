@@ -5,9 +5,9 @@
 // "Exit Program".
 
 #include "core/tankset.h"
-#include "printing/datetimetext.h"
 #include "printing/defaultprinter.h"
 #include "screens/screenwindow.h"
+#include "storage/clock.h"
 #include "storage/tankfiles.h"
 
 #include <array>

@@ -7,7 +7,6 @@
 #include "screens/splash.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 
 namespace mtbe {
