@@ -119,16 +119,6 @@ QFont LabelFont() {
     return DesignFont(QStringLiteral("Times New Roman"), 9.75, FontStyle::Bold);
 }
 
-// A fixed background takes a fixed text colour with it: the theme's text colour can be as
-// light as the background (a dark theme's on white).
-void Paint(QWidget* widget, std::uint32_t back, std::uint32_t text = Black) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ColorFromBgr(back));
-    palette.setColor(QPalette::WindowText, ColorFromBgr(text));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 calcform::calcform(DataFolder folder, std::function<void()> endProgram, PrinterFactory printers)
@@ -205,7 +195,7 @@ void calcform::createLabels() {
     auto* title = new CaptionLabel(QStringLiteral("Voskrel Pendrova"), this);
     title->setObjectName(QStringLiteral("Label9"));
     title->setGeometry(TwipsRect(2880, 0, 4215, 375));
-    Paint(title, White);
+    UseFixedColors(*title, White, Black);
 
     for (const LabelDesign& design : Labels) {
         auto* label = new CaptionLabel(QLatin1String(design.caption), this);
@@ -213,14 +203,14 @@ void calcform::createLabels() {
         label->setGeometry(TwipsRect(design.left, design.top, design.width, design.height));
         label->setFont(LabelFont());
         if (design.white)
-            Paint(label, White);
+            UseFixedColors(*label, White, Black);
     }
 
     auto* rule = new QWidget(this);
     rule->setObjectName(QStringLiteral("Line1"));
     // The line runs from (120, 4560) to (9120, 4560), 5 pixels wide, centred on its y.
     rule->setGeometry(Pixels(120), Pixels(4560) - 2, Pixels(9120) - Pixels(120) + 1, 5);
-    Paint(rule, Red);
+    UseFixedColors(*rule, Red, Black);
 }
 
 void calcform::createButtons() {

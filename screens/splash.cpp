@@ -44,11 +44,7 @@ void SetBoxColors(QWidget* box, std::uint32_t back, std::uint32_t text) {
 
 splash::splash() : ScreenWindow(QStringLiteral("splash"), 7335, 5145) {
     setObjectName(QStringLiteral("splash"));
-    QPalette screenPalette = palette();
-    screenPalette.setColor(QPalette::Window, ColorFromBgr(White));
-    screenPalette.setColor(QPalette::WindowText, ColorFromBgr(White));
-    setPalette(screenPalette);
-    setAutoFillBackground(true);
+    UseFixedColors(*this, White, White);
 
     Text1 = new QTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
