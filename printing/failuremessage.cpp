@@ -1,5 +1,7 @@
 #include "printing/failuremessage.h"
 
+#include "printing/instructionsprint.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -61,9 +63,9 @@ QString FailureMessage(PrintedDocument document, const PrintFailure& failure) {
             .arg(TriedName(failure.fileName), failure.reason, button);
     case PrintFailure::Kind::FileTooLong:
         return QStringLiteral("The instructions were printed only in part: the instructions "
-                              "file %1 %2, and no more is printed of it. Check that it is the "
-                              "instructions file.")
-            .arg(TriedName(failure.fileName), failure.reason);
+                              "file %1 is longer than %2 lines: the first %2 were printed, and no "
+                              "more is printed of it. Check that it is the instructions file.")
+            .arg(TriedName(failure.fileName), QStringLiteral("%L1").arg(MaxInstructionLines));
     }
     return {};
 }

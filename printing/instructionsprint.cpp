@@ -95,12 +95,8 @@ std::optional<PrintFailure> PrintInstructions(const QString& path, Printer& prin
         return failure;
     if (file.error() != QFileDevice::NoError)
         return PrintFailure{PrintFailure::Kind::FileNotReadWhole, file.errorString(), path};
-    if (!file.atEnd()) {
-        return PrintFailure{PrintFailure::Kind::FileTooLong,
-                            QStringLiteral("is longer than %L1 lines: the first %L1 were printed")
-                                .arg(MaxInstructionLines),
-                            path};
-    }
+    if (!file.atEnd())
+        return PrintFailure{PrintFailure::Kind::FileTooLong, {}, path};
     return std::nullopt;
 }
 
