@@ -93,7 +93,7 @@ QString LoadProblemText(const LoadOutcome& outcome) {
 }
 
 void ShowLoadProblem(QWidget* parent, const LoadOutcome& outcome) {
-    QMessageBox::warning(parent, QStringLiteral("MTBE Calculation Form"), LoadProblemText(outcome));
+    QMessageBox::warning(parent, parent->windowTitle(), LoadProblemText(outcome));
 }
 
 QString SaveFailureText(const SaveFailure& failure) {
@@ -104,8 +104,8 @@ QString SaveFailureText(const SaveFailure& failure) {
 }
 
 AfterSaveFailure AskAfterSaveFailure(QWidget* parent, const SaveFailure& failure) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("MTBE Calculation Form"),
-                    SaveFailureText(failure), QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Warning, parent->windowTitle(), SaveFailureText(failure),
+                    QMessageBox::NoButton, parent);
     QPushButton* tryAgain = box.addButton(QStringLiteral("Try Again"), QMessageBox::AcceptRole);
     QPushButton* withoutKeeping =
         failure.keptCopyImpossible

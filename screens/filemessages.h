@@ -1,7 +1,8 @@
 #pragma once
 // Everything the operator is told about the data folder: a second calculator on the same
 // folder at the start, a damaged carry-over file at the first show of the calculation
-// screen, and a failed save at "Exit Program".
+// screen, and a failed save at "Exit Program". The last two are boxes over the calculation
+// screen (parent) and bear its title.
 
 #include "storage/tankfiles.h"
 
