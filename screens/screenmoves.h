@@ -4,11 +4,10 @@
 // then shows the next; no screen is ever closed, and calcform is created and loaded on its
 // first show, whichever move shows it.
 
-#include "printing/printer.h"
-#include "storage/folderlock.h"
-#include "storage/tankfiles.h"
-
 #include "printing/defaultprinter.h"
+#include "printing/printer.h"
+#include "storage/datafolder.h"
+#include "storage/folderlock.h"
 
 #include <functional>
 #include <memory>
