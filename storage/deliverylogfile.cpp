@@ -100,7 +100,10 @@ fileops::Failure DeliveryLogFile::restore() {
                               "there with them");
     if (created_) {
         file_.close();
-        return fileops::Remove(name_);
+        // Through a link to a file not there before, the file made is the one it leads to:
+        // that goes, and the link stays as it was.
+        const QFileInfo log(name_);
+        return fileops::Remove(log.isSymLink() ? log.symLinkTarget() : name_);
     }
     if (auto failure = fileops::Resize(file_, length_))
         return failure;

@@ -4,6 +4,7 @@
 
 #include "storage/deliverylog.h"
 #include "storage/private/carryover.h"
+#include "storage/private/faultpoint.h"
 #include "storage/tankfiles.h"
 #include "tests/storage/testdata.h"
 #include "tests/support/files.h"
@@ -42,7 +43,6 @@ Run Execute(const QString& program, const QStringList& arguments,
 bool IsRoot() {
     return ::geteuid() == 0;
 }
-
 
 // Enters a folder named in bytes for the test and goes back to where it was, however the
 // test ends.
@@ -435,6 +435,30 @@ class StorageSystemTest : public QObject {
                                  qt_error_string(EACCES) + ")\n");
         QCOMPARE(ReadFile(QDir(data).filePath("previous.txt")), HealthyFile);
         QCOMPARE(QFileInfo(log).size(), 60);
+    }
+
+    // A log.dat that links, inside the folder, to a file not made yet: a save failed at any
+    // step takes back the file it made through the link and leaves the link as it was.
+    void failedSaveThroughLinkToNewLogKeepsTheLink() {
+        for (int operation = 1;; ++operation) {
+            const QByteArray row = QByteArray::number(operation);
+            ScratchFolder folder;
+            QVERIFY(::symlink("target.dat", QFile::encodeName(folder.file("log.dat"))) == 0);
+            TankFiles files(folder.dataFolder());
+            tankset tanks;
+            files.load(tanks);
+            faults::Arm(operation, EIO);
+            const std::optional<SaveFailure> failure = files.save(tanks);
+            faults::Disarm();
+            QVERIFY2(QFileInfo(folder.file("log.dat")).isSymLink(), row);
+            if (!failure) {
+                QCOMPARE(folder.read("target.dat")->size(), 4 * LogRecordSize);
+                break;
+            }
+            QVERIFY2(!failure->reason.contains("could not be put back"),
+                     qPrintable(row + ": " + failure->reason));
+            QVERIFY2(!QFileInfo::exists(folder.file("target.dat")), row);
+        }
     }
 
   private:
