@@ -18,8 +18,9 @@
 #include "printing/defaultprinter.h"
 #include "screens/calcform.h"
 #include "screens/fontsubstitution.h"
-#include "startup/defaultface.h"
 #include "screens/helpform.h"
+#include "startup/defaultface.h"
+#include "tests/support/fixture.h"
 #include "tests/support/messageanswerer.h"
 #include "tests/support/pdfprinter.h"
 
@@ -126,8 +127,7 @@ void WriteInstructions(const QString& path) {
 void WriteCarryOver(const QString& folder) {
     QFile previous(QDir(folder).filePath(QStringLiteral("previous.txt")));
     if (!previous.open(QIODevice::WriteOnly) ||
-        previous.write("\"Regular 1\",\"0.00\",0\r\n\"Premium\",\"1.00\",1\r\n"
-                       "\"Mid-grade\",\"1.00\",-3\r\n\"\",\"0.00\",0\r\n") < 0)
+        previous.write(mtbe::test::Fixture(QStringLiteral("carryover/worked-example"))) < 0)
         Fail(QStringLiteral("cannot write %1").arg(previous.fileName()));
 }
 
