@@ -1,6 +1,7 @@
-# Sourced by scripts/windows and scripts/test: which Qt for Windows the Windows build uses and
-# where its cached build lives. The cache folder is keyed by the Qt version, the configure
-# line and the toolchain file, so a change to any of them builds a new Qt beside the old one.
+# Sourced by scripts/build-windows-qt and scripts/test: which Qt for Windows the Windows build
+# uses and where its cached build lives. The cache folder is keyed by the Qt version, the
+# configure line and the toolchain file, so a change to any of them builds a new Qt beside the
+# old one.
 qt_version=6.4.2
 # Shared (Qt's DLLs beside the exe): a static Qt would oblige us to let users relink it.
 # The modules and features turned off are ones the programs do not use; the dfsg source
