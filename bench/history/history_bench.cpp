@@ -1,6 +1,7 @@
 // Measures the history window on generated logs. The parent writes each log once, then starts
 // itself per run as a child that opens the window and times it; the child's peak resident
-// memory comes from wait4(), so every size is measured in a fresh process.
+// memory comes from the starter peakrun (bench/support), so every size is measured in a fresh
+// process.
 
 #include "bench/support/childrun.h"
 #include "history/historycolumns.h"
