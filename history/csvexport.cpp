@@ -85,20 +85,13 @@ class TankFields {
 } // namespace
 
 QString CsvField(const QString& text) {
-    const bool quoted =
-        text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
-    if (!quoted)
-        return text;
-    QString doubled = text;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
+    std::string field;
+    AppendField(field, text.toStdString(), false);
+    return QString::fromStdString(field);
 }
 
 QString FormulaSafe(const QString& text) {
-    static const QString starts = QStringLiteral("=+-@\t\r");
-    if (!text.isEmpty() && starts.contains(text.front()))
-        return u'\'' + text;
-    return text;
+    return StartsLikeFormula(text.toStdString()) ? u'\'' + text : text;
 }
 
 std::optional<QString> WriteCsv(LogHistory& history, QIODevice& out, const CsvOptions& options) {
