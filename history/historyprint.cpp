@@ -78,25 +78,26 @@ std::optional<PrintFailure> PrintHistory(LogHistory& history, Printer& printer) 
             return failure;
     }
     std::optional<qint64> lastSave;
-    const qint64 rows = history.rowCount();
-    for (qint64 r = 0; r < rows; ++r) {
-        const std::optional<HistoryRow> row = history.row(r);
-        if (!row)
-            break; // the file was cut back meanwhile: what it still held is printed
+    std::optional<PrintFailure> failure;
+    // A file cut back meanwhile ends the rows early: what it still held is printed.
+    history.forEachRow([&](const HistoryRow& row) {
         QStringList lines;
-        if (row->save != lastSave) {
-            lines << QString() << SaveLine(*row);
-            lastSave = row->save;
+        if (row.save != lastSave) {
+            lines << QString() << SaveLine(row);
+            lastSave = row.save;
         }
-        lines << TankLine(*row);
-        if (row->slot.flagged())
+        lines << TankLine(row);
+        if (row.slot.flagged())
             lines << QStringLiteral("    damaged: ") +
-                         CellText(*row, HistoryColumn::Check, DateForm::Regional);
+                         CellText(row, HistoryColumn::Check, DateForm::Regional);
         for (const QString& line : lines) {
-            if (auto failure = printer.printLine(line))
-                return failure;
+            if ((failure = printer.printLine(line)))
+                return false;
         }
-    }
+        return true;
+    });
+    if (failure)
+        return failure;
     return printer.endDocument();
 }
 
