@@ -24,9 +24,7 @@ void HistoryTableModel::reload() {
 }
 
 void HistoryTableModel::setNameFilter(const QString& text) {
-    HistoryFilter filter = history_.filter();
-    filter.name = text;
-    setFilter(filter);
+    rearrange([&] { history_.setNameFilter(text); });
 }
 
 void HistoryTableModel::setFilter(const HistoryFilter& filter) {

@@ -60,7 +60,6 @@ class LogHistory {
     void setFilter(const HistoryFilter& filter);
     const HistoryFilter& filter() const { return filter_; }
     void setNameFilter(const QString& text);
-    QString nameFilter() const { return filter_.name; }
 
     // By the column's values, or newest save first (the file backwards) for none.
     void sortBy(std::optional<HistoryColumn> column, Qt::SortOrder order = Qt::AscendingOrder);
