@@ -87,10 +87,7 @@ bool LogHistory::open(const QString& path) {
 
 void LogHistory::setFilter(const HistoryFilter& filter) {
     filter_ = filter;
-    if (!arrange()) {
-        rows_.clear();
-        arranged_ = true;
-    }
+    arrange();
 }
 
 void LogHistory::setNameFilter(const QString& text) {
@@ -103,10 +100,7 @@ void LogHistory::sortBy(std::optional<HistoryColumn> column, Qt::SortOrder order
     sortColumn_ = column;
     sortOrder_ = order;
     order_ = {}; // its memory too: a sort of millions of slots needs it again
-    if (!arrange()) {
-        rows_.clear();
-        arranged_ = true;
-    }
+    arrange();
 }
 
 bool LogHistory::arrange() {

@@ -83,7 +83,8 @@ class LogHistory {
     bool fileChanged() const { return reader_.sizeChanged(); }
 
   private:
-    // Sets order_ and rows_ for the sort and the filter; false when a read failed.
+    // Sets order_ and rows_ for the sort and the filter; false when a read failed, and then
+    // the view shows no row.
     bool arrange();
     // Forgets what the last file gave; the filter and the sort are kept.
     void forgetFile();
