@@ -187,7 +187,12 @@ std::optional<HistoryRow> LogHistory::row(qint64 row) {
     std::optional<LogSlot> slot = reader_.slot(index);
     if (!slot)
         return std::nullopt;
-    return HistoryRow{*slot, groups_.saveOf(index), groups_.recordsInSaveOf(index)};
+    return rowOf(std::move(*slot));
+}
+
+HistoryRow LogHistory::rowOf(LogSlot slot) const {
+    const qint64 index = slot.index;
+    return HistoryRow{std::move(slot), groups_.saveOf(index), groups_.recordsInSaveOf(index)};
 }
 
 bool LogHistory::forEachRow(const std::function<bool(const HistoryRow&)>& visit) {
@@ -200,10 +205,7 @@ bool LogHistory::forEachRow(const std::function<bool(const HistoryRow&)>& visit)
         return true;
     }
     return reader_.scanBytes(
-        [&](qint64 index, QByteArrayView bytes) {
-            return visit(HistoryRow{ReadLogSlot(index, bytes), groups_.saveOf(index),
-                                    groups_.recordsInSaveOf(index)});
-        },
+        [&](qint64 index, QByteArrayView bytes) { return visit(rowOf(ReadLogSlot(index, bytes))); },
         LogReader::Order::NewestFirst);
 }
 

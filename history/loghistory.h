@@ -98,8 +98,9 @@ class LogHistory {
     std::optional<HistoryColumn> sortColumn_;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 
-    // The slot a row shows.
+    // The slot a row shows, and the row a slot makes.
     qint64 slotOfRow(qint64 row) const;
+    HistoryRow rowOf(LogSlot slot) const;
 
     // Made at the first filter or sort after an open, and kept until the next open.
     std::optional<SlotKeys> keys_;
