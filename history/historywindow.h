@@ -22,7 +22,6 @@ namespace mtbe {
 
 class HistoryTableModel;
 class Printer;
-struct HistoryFilter;
 
 class HistoryWindow : public QMainWindow {
     Q_OBJECT

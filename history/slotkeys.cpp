@@ -6,7 +6,6 @@
 
 #include <QtEndian>
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>

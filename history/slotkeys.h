@@ -4,8 +4,9 @@
 // label and checks as bits. 13 bytes a slot, so a log of millions is filtered and sorted
 // without a row object for each; the rows themselves stay in the file.
 
+#include "storage/deliverylog.h"
+
 #include <QByteArrayView>
-#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,7 @@ class LogReader;
 
 class SlotKeys {
   public:
-    using RawName = std::array<char, 20>; // the name field as the file holds it
+    using RawName = std::array<char, LogNameWidth>; // the name field as the file holds it
 
     // False when a read failed; the keys are then empty.
     bool build(LogReader& reader);
