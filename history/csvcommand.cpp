@@ -2,6 +2,7 @@
 
 #include "history/csvexport.h"
 #include "history/loghistory.h"
+#include "startup/programidentity.h"
 
 #include <QIODevice>
 #include <QString>
@@ -11,7 +12,9 @@ namespace mtbe {
 namespace {
 
 void Tell(QIODevice& err, const QString& message) {
-    err.write((QStringLiteral("mtbe-history: ") + message + u'\n').toUtf8());
+    err.write(QStringLiteral("%1: %2\n")
+                  .arg(QString::fromLatin1(HistoryProgram.command), message)
+                  .toUtf8());
 }
 
 } // namespace

@@ -26,8 +26,8 @@ int main(int argc, char* argv[]) {
         // file would take its descriptor and the CSV would go there.
         errno = 0;
         if (std::ftell(stdout) < 0 && errno == EBADF) {
-            std::fputs("mtbe-history: standard output is closed, so the CSV has nowhere to go\n",
-                       stderr);
+            std::fprintf(stderr, "%s: standard output is closed, so the CSV has nowhere to go\n",
+                         mtbe::HistoryProgram.command);
             return 1;
         }
         // No QApplication: the CSV needs no display.
