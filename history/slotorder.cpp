@@ -61,9 +61,15 @@ std::vector<Key> NameRanks(const SlotKeys& keys) {
         const int folded = shown[a].compare(shown[b], Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : shown[a] < shown[b];
     });
+    // Names shown alike (a control byte and its escape typed out) share a rank, so their rows
+    // stay newest first like any equal values.
     std::vector<Key> ranks(shown.size());
-    for (std::size_t rank = 0; rank < sorted.size(); ++rank)
-        ranks[sorted[rank]] = rank;
+    Key rank = 0;
+    for (std::size_t place = 0; place < sorted.size(); ++place) {
+        if (place > 0 && shown[sorted[place]] != shown[sorted[place - 1]])
+            ++rank;
+        ranks[sorted[place]] = rank;
+    }
     return ranks;
 }
 

@@ -56,6 +56,8 @@ class LogHistoryTest : public QObject {
     void sorted();
     void savedOutOfFileOrder_data();
     void savedOutOfFileOrder();
+    void namesShownAlikeSortAsEqual_data();
+    void namesShownAlikeSortAsEqual();
     void filtered_data();
     void filtered();
     void damagedSlotPassesOnlyOpenFilters_data();
@@ -136,6 +138,31 @@ void LogHistoryTest::savedOutOfFileOrder() {
     QVERIFY(history.open(WriteLog(folder.path(), log)));
     history.sortBy(Column::Saved, static_cast<Qt::SortOrder>(order));
     QCOMPARE(Shown(history), records);
+}
+
+void LogHistoryTest::namesShownAlikeSortAsEqual_data() {
+    QTest::addColumn<int>("order");
+    QTest::newRow("up") << int(Qt::AscendingOrder);
+    QTest::newRow("down") << int(Qt::DescendingOrder);
+}
+
+// A name holding the byte ESC shows as "A\x1B", as does a name typed with those characters:
+// the Tank column sorts them as the equal texts they show, newest first.
+void LogHistoryTest::namesShownAlikeSortAsEqual() {
+    QFETCH(int, order);
+
+    QTemporaryDir folder;
+    const QDateTime noon = At(2024, 3, 4, 12, 0, 0);
+    const LogNumbers numbers{1, 800, 200, 5, 1, 0};
+    QByteArray log;
+    for (int i = 0; i < 4; ++i)
+        log += Bytes({Record(i % 2 ? "A\\x1B" : "A\x1B", noon.addSecs(3600 * i), numbers)});
+    LogHistory history;
+    QVERIFY(history.open(WriteLog(folder.path(), log)));
+    QCOMPARE(CellText(*history.row(0), Column::Tank, DateForm::Iso),
+             CellText(*history.row(1), Column::Tank, DateForm::Iso));
+    history.sortBy(Column::Tank, static_cast<Qt::SortOrder>(order));
+    QCOMPARE(Shown(history), (Records{4, 3, 2, 1}));
 }
 
 void LogHistoryTest::filtered_data() {
