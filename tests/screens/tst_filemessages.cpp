@@ -88,9 +88,11 @@ void FileMessagesTest::saveFailureTellsWhatEachChoiceLeaves_data() {
     QTest::addColumn<QStringList>("notTold");
 
     const QString nothingSaved = "nothing is saved yet";
-    const QString formerTanks = "the next start shows the tanks as the last complete exit saved them";
+    const QString formerTanks =
+        "the next start shows the tanks as the last complete exit saved them";
     const QString noRecords = "the delivery log gets no records for this run";
-    const QString saveAnyway = "Save Without Keeping It: save the tanks and the delivery log now; the damaged previous.txt is replaced and what it held is lost.";
+    const QString saveAnyway = "Save Without Keeping It: save the tanks and the delivery log now; "
+                               "the damaged previous.txt is replaced and what it held is lost.";
     // clang-format off
     QTest::newRow("undone")                      << false << true  << true  << QStringList{nothingSaved, formerTanks, noRecords}                                                                        << QStringList{saveAnyway, "twice"};
     QTest::newRow("damaged file cannot be kept") << true  << true  << true  << QStringList{saveAnyway, nothingSaved, formerTanks, noRecords}                                                            << QStringList{"twice"};

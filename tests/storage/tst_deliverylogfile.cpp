@@ -1,12 +1,12 @@
 // log.dat during a save: one save writes it at a time, and a save that fails takes back
 // only what it wrote itself.
 
-#include "tests/support/scratchfolder.h"
 #include "storage/deliverylog.h"
 #include "storage/private/deliverylogfile.h"
 #include "storage/private/platform.h"
 #include "storage/tankfiles.h"
 #include "tests/storage/testdata.h"
+#include "tests/support/scratchfolder.h"
 #include "tests/support/workedexample.h"
 
 #include <QTest>
