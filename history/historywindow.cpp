@@ -76,18 +76,37 @@ HistoryWindow::HistoryWindow(const QString& logFile, Printer& printer, QWidget* 
       from_(DateBox(QStringLiteral("from"), this)), to_(DateBox(QStringLiteral("to"), this)),
       label_(new QComboBox(this)), filterDelay_(new QTimer(this)), summary_(new QLabel(this)),
       sortActions_(new QActionGroup(this)) {
+    createMenus();
+    createToolBar();
+    createTable();
+    createStatusBar();
+
+    filterDelay_->setSingleShot(true);
+    filterDelay_->setInterval(FilterDelayMs);
+    for (QLineEdit* box : {filter_, from_, to_})
+        connect(box, &QLineEdit::textChanged, filterDelay_, qOverload<>(&QTimer::start));
+    connect(label_, &QComboBox::currentIndexChanged, filterDelay_, qOverload<>(&QTimer::start));
+    connect(filterDelay_, &QTimer::timeout, this, &HistoryWindow::filterEdited);
+    connect(model_, &HistoryTableModel::historyChanged, this, &HistoryWindow::historyChanged);
+
+    resize(1280, 760);
+    model_->open(logFile);
+    table_->resizeColumnsToContents();
+}
+
+void HistoryWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* open = AddAction(file, QStringLiteral("&Open..."), QStringLiteral("open"),
-                              QKeySequence::Open, [this] { openClicked(); });
-    QAction* reload = AddAction(file, QStringLiteral("&Reload"), QStringLiteral("reload"),
-                                QKeySequence::Refresh, [this] { model_->reload(); });
+    openAction_ = AddAction(file, QStringLiteral("&Open..."), QStringLiteral("open"),
+                            QKeySequence::Open, [this] { openClicked(); });
+    reloadAction_ = AddAction(file, QStringLiteral("&Reload"), QStringLiteral("reload"),
+                              QKeySequence::Refresh, [this] { model_->reload(); });
     file->addSeparator();
     // No standard key exists for an export; Ctrl+Shift+E is what drawing programs use.
-    QAction* exportCsv =
+    exportAction_ =
         AddAction(file, QStringLiteral("&Export CSV..."), QStringLiteral("exportCsv"),
                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] { exportClicked(); });
-    QAction* print = AddAction(file, QStringLiteral("&Print"), QStringLiteral("print"),
-                               QKeySequence::Print, [this] { this->print(); });
+    printAction_ = AddAction(file, QStringLiteral("&Print"), QStringLiteral("print"),
+                             QKeySequence::Print, [this] { print(); });
     file->addSeparator();
     // Not every platform has a key for QKeySequence::Quit; Ctrl+Q is the common one.
     AddAction(file, QStringLiteral("&Quit"), QStringLiteral("quit"),
@@ -100,19 +119,23 @@ HistoryWindow::HistoryWindow(const QString& logFile, Printer& printer, QWidget* 
                   filter_->selectAll();
               });
     menuBar()->addMenu(sortMenu());
+}
 
-    // The toolbar repeats the File menu's actions around the filters.
+// The toolbar repeats the File menu's actions around the filters.
+void HistoryWindow::createToolBar() {
     auto* tools = addToolBar(QStringLiteral("History"));
     tools->setObjectName(QStringLiteral("tools"));
     tools->setMovable(false);
-    tools->addAction(open);
-    tools->addAction(reload);
+    tools->addAction(openAction_);
+    tools->addAction(reloadAction_);
     tools->addSeparator();
     addFilters(tools);
     tools->addSeparator();
-    tools->addAction(exportCsv);
-    tools->addAction(print);
+    tools->addAction(exportAction_);
+    tools->addAction(printAction_);
+}
 
+void HistoryWindow::createTable() {
     table_->setObjectName(QStringLiteral("table"));
     table_->setModel(model_);
     table_->setItemDelegate(new SaveShadingDelegate(table_));
@@ -138,21 +161,11 @@ HistoryWindow::HistoryWindow(const QString& logFile, Printer& printer, QWidget* 
     setTabOrder(from_, to_);
     setTabOrder(to_, label_);
     setTabOrder(label_, table_);
+}
 
+void HistoryWindow::createStatusBar() {
     summary_->setObjectName(QStringLiteral("summary"));
     statusBar()->addWidget(summary_, 1);
-
-    filterDelay_->setSingleShot(true);
-    filterDelay_->setInterval(FilterDelayMs);
-    for (QLineEdit* box : {filter_, from_, to_})
-        connect(box, &QLineEdit::textChanged, filterDelay_, qOverload<>(&QTimer::start));
-    connect(label_, &QComboBox::currentIndexChanged, filterDelay_, qOverload<>(&QTimer::start));
-    connect(filterDelay_, &QTimer::timeout, this, &HistoryWindow::filterEdited);
-    connect(model_, &HistoryTableModel::historyChanged, this, &HistoryWindow::historyChanged);
-
-    resize(1280, 760);
-    model_->open(logFile);
-    table_->resizeColumnsToContents();
 }
 
 void HistoryWindow::addFilters(QToolBar* tools) {

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QActionGroup;
 class QComboBox;
 class QLabel;
@@ -46,6 +47,10 @@ class HistoryWindow : public QMainWindow {
     void sortChanged(int column, Qt::SortOrder order);
 
   private:
+    void createMenus();
+    void createToolBar();
+    void createTable();
+    void createStatusBar();
     void addFilters(QToolBar* tools);
     QMenu* sortMenu();
     void sortChosen(int column);
@@ -64,6 +69,10 @@ class HistoryWindow : public QMainWindow {
     QTimer* filterDelay_;
     QLabel* summary_;
     QActionGroup* sortActions_;
+    QAction* openAction_ = nullptr;
+    QAction* reloadAction_ = nullptr;
+    QAction* exportAction_ = nullptr;
+    QAction* printAction_ = nullptr;
 };
 
 } // namespace mtbe
