@@ -52,24 +52,6 @@ struct RowDesign {
 // The label row's accessible name; a result, once shown, follows it.
 constexpr const char* LabelRowName = "MTBE label required";
 
-const RowDesign GridRows[] = {
-    {&calcform::Text0, "Text0", RowKind::Name, 1056, 300, NameAndDeliveryLefts,
-     "Line 1: Tank ID or Name"},
-    {&calcform::Text1, "Text1", RowKind::Number, 1710, 300, ColumnLefts,
-     "Line 2: Gallons of gasoline remaining in tank before delivery"},
-    {&calcform::Text2, "Text2", RowKind::Number, 2400, 300, NameAndDeliveryLefts,
-     "Line 3: Gallons of gasoline delivered"},
-    {&calcform::Text3, "Text3", RowKind::Number, 3120, 300, ColumnLefts,
-     "Line 4: Volume % of MTBE content in delivered fuel (from bill of lading)"},
-    {&calcform::Text4, "Text4", RowKind::Number, 3930, 300, ColumnLefts,
-     "Line 5: Volume % of MTBE in storage tank before delivery"},
-    {&calcform::Text5, "Text5", RowKind::Result, 4755, 300, ColumnLefts,
-     "Volume % of MTBE in storage tank after delivery"},
-    {&calcform::Text6, "Text6", RowKind::Result, 5325, 300, ColumnLefts,
-     "Estimated additional refills needed to remove label"},
-    {&calcform::text7, "text7", RowKind::Result, 5805, 552, ColumnLefts, LabelRowName},
-};
-
 // Text4(0) stands 30 twips below the other Line 5 boxes.
 constexpr int FirstLine5Top = 3960;
 
@@ -138,7 +120,25 @@ calcform::calcform(DataFolder folder, std::function<void()> endProgram, PrinterF
 }
 
 void calcform::createGrid() {
-    for (const RowDesign& design : GridRows) {
+    // Here, not at file scope: the table names the screen's private rows.
+    const RowDesign gridRows[] = {
+        {&calcform::Text0, "Text0", RowKind::Name, 1056, 300, NameAndDeliveryLefts,
+         "Line 1: Tank ID or Name"},
+        {&calcform::Text1, "Text1", RowKind::Number, 1710, 300, ColumnLefts,
+         "Line 2: Gallons of gasoline remaining in tank before delivery"},
+        {&calcform::Text2, "Text2", RowKind::Number, 2400, 300, NameAndDeliveryLefts,
+         "Line 3: Gallons of gasoline delivered"},
+        {&calcform::Text3, "Text3", RowKind::Number, 3120, 300, ColumnLefts,
+         "Line 4: Volume % of MTBE content in delivered fuel (from bill of lading)"},
+        {&calcform::Text4, "Text4", RowKind::Number, 3930, 300, ColumnLefts,
+         "Line 5: Volume % of MTBE in storage tank before delivery"},
+        {&calcform::Text5, "Text5", RowKind::Result, 4755, 300, ColumnLefts,
+         "Volume % of MTBE in storage tank after delivery"},
+        {&calcform::Text6, "Text6", RowKind::Result, 5325, 300, ColumnLefts,
+         "Estimated additional refills needed to remove label"},
+        {&calcform::text7, "text7", RowKind::Result, 5805, 552, ColumnLefts, LabelRowName},
+    };
+    for (const RowDesign& design : gridRows) {
         std::array<QLineEdit*, TankCount>& row = this->*design.row;
         for (int i = 0; i < TankCount; ++i) {
             auto* box = new QLineEdit(this);
@@ -237,6 +237,7 @@ void calcform::createButtons() {
     connect(Command1, &QPushButton::clicked, this, &calcform::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &calcform::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &calcform::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &calcform::helpRequested);
 }
 
 void calcform::setTabOrder() {

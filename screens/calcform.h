@@ -20,6 +20,8 @@ class QPushButton;
 namespace mtbe {
 
 class calcform : public ScreenWindow {
+    Q_OBJECT
+
   public:
     // endProgram runs once the exit save is complete, or when the operator chooses to exit
     // without saving after a failure.
@@ -34,14 +36,8 @@ class calcform : public ScreenWindow {
     const tankset& tanks() const { return tankset_; }
     void setLabelRowColor(int index, std::uint32_t bgr);
 
-    // The controls by their names: Line 1 to Line 5, the three result rows, the time stamp.
-    std::array<QLineEdit*, TankCount> Text0{}, Text1{}, Text2{}, Text3{}, Text4{};
-    std::array<QLineEdit*, TankCount> Text5{}, Text6{}, text7{};
-    QLineEdit* Text8 = nullptr;
-    QPushButton* Command1 = nullptr; // "Calculate"
-    QPushButton* Command2 = nullptr; // "Exit Program"
-    QPushButton* Command3 = nullptr; // "Print"
-    QPushButton* Command4 = nullptr; // "Help"
+  signals:
+    void helpRequested(); // "Help"
 
   private:
     void createGrid();
@@ -59,6 +55,15 @@ class calcform : public ScreenWindow {
     // A loaded name too long to show whole is shown cut short; while its box still shows
     // that, Calculate keeps the whole name.
     QString nameInColumn(int index) const;
+
+    // The controls by their names: Line 1 to Line 5, the three result rows, the time stamp.
+    std::array<QLineEdit*, TankCount> Text0{}, Text1{}, Text2{}, Text3{}, Text4{};
+    std::array<QLineEdit*, TankCount> Text5{}, Text6{}, text7{};
+    QLineEdit* Text8 = nullptr;
+    QPushButton* Command1 = nullptr; // "Calculate"
+    QPushButton* Command2 = nullptr; // "Exit Program"
+    QPushButton* Command3 = nullptr; // "Print"
+    QPushButton* Command4 = nullptr; // "Help"
 
     tankset tankset_;
     std::array<QString, TankCount> loadedNames_;

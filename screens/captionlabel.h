@@ -11,6 +11,8 @@ class FittedCaption;
 // A label that draws its caption by the caption rule (captionfit.h), so the caption shows
 // whole in the label's fixed rectangle, drawn a little tighter where it must be.
 class CaptionLabel : public QLabel {
+    Q_OBJECT
+
   public:
     CaptionLabel(const QString& caption, QWidget* parent);
     ~CaptionLabel() override;

@@ -46,6 +46,7 @@ helpform::helpform(QString instructionsFile, PrinterFactory printers)
                           {"Command3", "Print Instructions", 5880, 6120, 1455, 255,
                            "Prints the instructions file on the default printer."},
                           SystemButtonFace());
+    connect(Command1, &QPushButton::clicked, this, &helpform::continueRequested);
     connect(Command3, &QPushButton::clicked, this, &helpform::Command3_Click);
 
     QWidget::setTabOrder(Text1, Command1);

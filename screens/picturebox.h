@@ -8,6 +8,8 @@ namespace mtbe {
 // Shows a bitmap at its own size from the top-left corner, neither stretched nor centred;
 // the rest of the box shows its background. It takes the focus like the other controls.
 class PictureBox : public QWidget {
+    Q_OBJECT
+
   public:
     PictureBox(const QPixmap& picture, QWidget* parent);
 

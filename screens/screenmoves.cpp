@@ -7,7 +7,6 @@
 #include "screens/splash.h"
 
 #include <QApplication>
-#include <QPushButton>
 
 namespace mtbe {
 
@@ -15,9 +14,9 @@ ScreenMoves::ScreenMoves(DataFolder folder, std::function<void()> endProgram,
                          PrinterFactory printers)
     : folder_(std::move(folder)), lock_(folder_), endProgram_(std::move(endProgram)),
       printers_(std::move(printers)), splash_(std::make_unique<splash>()) {
-    QObject::connect(splash_->Command2, &QPushButton::clicked, splash_.get(),
+    QObject::connect(splash_.get(), &splash::goRequested, splash_.get(),
                      [this] { moveToCalculation(splash_.get()); });
-    QObject::connect(splash_->Command1, &QPushButton::clicked, splash_.get(),
+    QObject::connect(splash_.get(), &splash::helpRequested, splash_.get(),
                      [this] { moveToHelp(splash_.get()); });
 }
 
@@ -49,7 +48,7 @@ void ScreenMoves::moveToCalculation(QWidget* from) {
     leave(from);
     if (!calcform_) {
         calcform_ = std::make_unique<calcform>(folder_, endProgram_, printers_);
-        QObject::connect(calcform_->Command4, &QPushButton::clicked, calcform_.get(),
+        QObject::connect(calcform_.get(), &calcform::helpRequested, calcform_.get(),
                          [this] { moveToHelp(calcform_.get()); });
         calcform_->Load();
     }
@@ -60,7 +59,7 @@ void ScreenMoves::moveToHelp(QWidget* from) {
     leave(from);
     if (!helpform_) {
         helpform_ = std::make_unique<helpform>(folder_.file(InstructionsPath()), printers_);
-        QObject::connect(helpform_->Command1, &QPushButton::clicked, helpform_.get(),
+        QObject::connect(helpform_.get(), &helpform::continueRequested, helpform_.get(),
                          [this] { moveToCalculation(helpform_.get()); });
     }
     helpform_->showScreen();

@@ -7,6 +7,8 @@ namespace mtbe {
 // A top-level screen: a caption and no control box, shown maximized, and deaf to the
 // window system's close request (only "Exit Program" ends the program).
 class ScreenWindow : public QWidget {
+    Q_OBJECT
+
   public:
     // The design width and height (twips) give the inner size of the restored window.
     ScreenWindow(const QString& caption, int designWidth, int designHeight);

@@ -77,6 +77,8 @@ splash::splash() : ScreenWindow(QStringLiteral("splash"), 7335, 5145) {
     Command2 = MakeButton(
         *this, {"Command2", "Go", 6360, 5160, 1335, 495, "Opens the calculation screen."},
         SystemButtonFace());
+    connect(Command1, &QPushButton::clicked, this, &splash::helpRequested);
+    connect(Command2, &QPushButton::clicked, this, &splash::goRequested);
 
     Text2 = new QLineEdit(QStringLiteral("Version 1.0"), this);
     Text2->setObjectName(QStringLiteral("Text2"));

@@ -13,9 +13,16 @@ class PictureBox;
 // The start screen: title, emblem, version, and the two ways on, "Help" and "Go". Its text
 // boxes can be typed into; nothing reads them.
 class splash : public ScreenWindow {
+    Q_OBJECT
+
   public:
     splash();
 
+  signals:
+    void helpRequested(); // "Help"
+    void goRequested();   // "Go"
+
+  private:
     QTextEdit* Text1 = nullptr;      // the title
     PictureBox* Picture1 = nullptr;  // the emblem
     QPushButton* Command1 = nullptr; // "Help"

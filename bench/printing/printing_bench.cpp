@@ -23,6 +23,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/messageanswerer.h"
 #include "tests/support/pdfprinter.h"
+#include "tests/support/screentest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,9 +93,10 @@ void PrintOneLine(const std::string& destination, const QString& pdf) {
 
 // The other way to print the form: one picture of it at `dpi`, placed at its true size.
 void PrintFormAsImage(mtbe::calcform& form, double dpi, const QString& pdf) {
-    const QRect area = form.designArea().united(form.Text8->geometry());
-    form.Text8->setText(mtbe::DateTimeText());
-    form.Text8->show();
+    auto* stamp = form.findChild<QLineEdit*>(QStringLiteral("Text8"));
+    const QRect area = form.designArea().united(stamp->geometry());
+    stamp->setText(mtbe::DateTimeText());
+    stamp->show();
     const double scale = dpi / DesignDpi;
     QImage image((QSizeF(area.size()) * scale).toSize(), QImage::Format_RGB32);
     {
@@ -103,7 +105,7 @@ void PrintFormAsImage(mtbe::calcform& form, double dpi, const QString& pdf) {
         form.render(&painter, QPoint(), QRegion(area),
                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-    form.Text8->hide();
+    stamp->hide();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -140,12 +142,12 @@ std::unique_ptr<mtbe::calcform> CalculatedScreen(const QString& folder,
     form->Load();
     const char* typed[2][4] = {{"800", "200", "0", "5"}, {"900", "100", "15", "1"}};
     for (int column = 0; column < 2; ++column) {
-        form->Text1[column]->setText(typed[column][0]);
-        form->Text2[column]->setText(typed[column][1]);
-        form->Text3[column]->setText(typed[column][2]);
-        form->Text4[column]->setText(typed[column][3]);
+        mtbe::test::Box(form.get(), "Text1", column)->setText(typed[column][0]);
+        mtbe::test::Box(form.get(), "Text2", column)->setText(typed[column][1]);
+        mtbe::test::Box(form.get(), "Text3", column)->setText(typed[column][2]);
+        mtbe::test::Box(form.get(), "Text4", column)->setText(typed[column][3]);
     }
-    form->Command1->click();
+    mtbe::test::Button(form.get(), "Command1")->click();
     form->showScreen();
     return form;
 }
@@ -173,12 +175,12 @@ int Child(const std::string& kind, const std::string& destination, const QString
         WriteInstructions(instructions);
         auto help = std::make_unique<mtbe::helpform>(instructions, printers);
         help->showScreen();
-        print = [button = help->Command3] { button->click(); };
+        print = [button = mtbe::test::Button(help.get(), "Command3")] { button->click(); };
         screen = std::move(help);
     } else {
         auto form = CalculatedScreen(folder, printers);
         if (kind == "screen")
-            print = [button = form->Command3] { button->click(); };
+            print = [button = mtbe::test::Button(form.get(), "Command3")] { button->click(); };
         else if (kind == "image-printer")
             print = [&, form = form.get()] { PrintFormAsImage(*form, 1200, pdf); };
         else if (kind == "image-screen")

@@ -13,6 +13,7 @@
 #include "screens/splash.h"
 #include "tests/support/countingprinter.h"
 #include "tests/support/messageanswerer.h"
+#include "tests/support/screentest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,17 +59,17 @@ int RunCalculator(bool printInstructions) {
         if (!screens.start())
             return 1;
         if (printInstructions) {
-            screens.startScreen()->Command1->click(); // "Help"
-            screens.helpScreen()->Command3->click();  // "Print Instructions"
+            Button(screens.startScreen(), "Command1")->click(); // "Help"
+            Button(screens.helpScreen(), "Command3")->click();  // "Print Instructions"
             Settle();
             Out() << "printed " << printed.lines << " lines" << Qt::endl;
             return 0;
         }
-        screens.startScreen()->Command2->click(); // "Go"
+        Button(screens.startScreen(), "Command2")->click(); // "Go"
         Settle();
     }
     Answering answering(QStringLiteral("Exit Without Saving"));
-    screens.calculationScreen()->Command2->click(); // "Exit Program"
+    Button(screens.calculationScreen(), "Command2")->click(); // "Exit Program"
     Settle();
     return 0;
 }

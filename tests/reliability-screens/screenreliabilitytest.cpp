@@ -75,7 +75,7 @@ class ScreenReliabilityTest : public QObject {
 
   private:
     QString file(const QString& name) const { return dir_->filePath(name); }
-    std::array<QLineEdit*, TankCount>& row(int line) const;
+    std::array<QLineEdit*, TankCount> row(int line) const;
     void clearBox(QLineEdit* box);
     // A character as a keyboard or an input method delivers it.
     void typeCharacter(QLineEdit* box, const QString& character);
@@ -111,10 +111,9 @@ void ScreenReliabilityTest::cleanup() {
     dir_.reset();
 }
 
-std::array<QLineEdit*, TankCount>& ScreenReliabilityTest::row(int line) const {
-    std::array<QLineEdit*, TankCount>* rows[] = {&calc_->Text0, &calc_->Text1, &calc_->Text2,
-                                                 &calc_->Text3, &calc_->Text4};
-    return *rows[line - 1];
+std::array<QLineEdit*, TankCount> ScreenReliabilityTest::row(int line) const {
+    const char* rows[] = {"Text0", "Text1", "Text2", "Text3", "Text4"};
+    return Row(calc_, rows[line - 1]);
 }
 
 void ScreenReliabilityTest::clearBox(QLineEdit* box) {
@@ -146,16 +145,16 @@ void ScreenReliabilityTest::enter(QLineEdit* box, const QString& character) {
 }
 
 void ScreenReliabilityTest::renameFirstTankAndCalculate(const QString& name) {
-    clearBox(calc_->Text0[0]);
-    paste(calc_->Text0[0], name);
-    QTest::mouseClick(calc_->Command1, Qt::LeftButton);
+    clearBox(Box(calc_, "Text0", 0));
+    paste(Box(calc_, "Text0", 0), name);
+    QTest::mouseClick(Button(calc_, "Command1"), Qt::LeftButton);
 }
 
 calcform* ScreenReliabilityTest::startIn(const QString& folder,
                                          std::unique_ptr<ScreenMoves>& screens) {
     screens = std::make_unique<ScreenMoves>(FolderAt(folder), [this] { ++endCalls_; });
     screens->start();
-    QTest::mouseClick(screens->startScreen()->Command2, Qt::LeftButton); // "Go"
+    QTest::mouseClick(Button(screens->startScreen(), "Command2"), Qt::LeftButton); // "Go"
     return screens->calculationScreen();
 }
 
@@ -185,7 +184,7 @@ void ScreenReliabilityTest::everySingleByteCharacter() {
     enter(number, character);
     QCOMPARE(number->text(), numberBoxShows);
 
-    QLineEdit* name = calc_->Text0[code % TankCount];
+    QLineEdit* name = Box(calc_, "Text0", code % TankCount);
     clearBox(name);
     enter(name, character);
     QCOMPARE(name->text(), character);
@@ -218,13 +217,13 @@ void ScreenReliabilityTest::multiByteCharacters() {
             typeCharacter(number, character);
             QCOMPARE(number->text(), MarkerText);
         }
-        clearBox(calc_->Text0[i]);
-        QTest::keyClicks(calc_->Text0[i], QStringLiteral("Tank "));
-        typeCharacter(calc_->Text0[i], character);
-        QCOMPARE(calc_->Text0[i]->text(), QStringLiteral("Tank ") + character);
+        clearBox(Box(calc_, "Text0", i));
+        QTest::keyClicks(Box(calc_, "Text0", i), QStringLiteral("Tank "));
+        typeCharacter(Box(calc_, "Text0", i), character);
+        QCOMPARE(Box(calc_, "Text0", i)->text(), QStringLiteral("Tank ") + character);
     }
     // Every column holds the marker now, so Calculate only takes the names.
-    QTest::mouseClick(calc_->Command1, Qt::LeftButton);
+    QTest::mouseClick(Button(calc_, "Command1"), Qt::LeftButton);
     for (int i = 0; i < TankCount; ++i)
         QCOMPARE(QString::fromStdString(calc_->tanks().tankname[i]),
                  QStringLiteral("Tank ") + character);
@@ -257,7 +256,7 @@ void ScreenReliabilityTest::longPasteKeptWhole() {
     paste(box, pasted);
     QCOMPARE(box->text().size(), shown.size());
     QCOMPARE(box->text(), shown);
-    QTest::mouseClick(calc_->Command1, Qt::LeftButton);
+    QTest::mouseClick(Button(calc_, "Command1"), Qt::LeftButton);
     QCOMPARE(box->text(), shownAfterCalculate);
 }
 
@@ -265,7 +264,7 @@ void ScreenReliabilityTest::longNameSavedWholeAndCutInLog() {
     // Characters that Windows-1252 and Latin-1 both hold, so the bytes on file are plain to see.
     const QString name = Repeated(QStringLiteral("R\u00e9gulier \u00f1 5, "), 10000);
     renameFirstTankAndCalculate(name);
-    QTest::mouseClick(calc_->Command2, Qt::LeftButton); // "Exit Program"
+    QTest::mouseClick(Button(calc_, "Command2"), Qt::LeftButton); // "Exit Program"
     QCOMPARE(endCalls_, 1);
 
     QByteArray expected = Fixture(QStringLiteral("carryover/worked-example"));
@@ -364,13 +363,13 @@ void ScreenReliabilityTest::editingNeverLeavesARejectedText() {
                                     .arg(box->text(), done.mid(done.size() - 8).join(", "))));
     }
 
-    QTest::mouseClick(calc_->Command1, Qt::LeftButton);
+    QTest::mouseClick(Button(calc_, "Command1"), Qt::LeftButton);
     for (int i = 0; i < TankCount; ++i) {
         for (float number : {calc_->tanks().refills[i], calc_->tanks().gallonsdelivered[i],
                              calc_->tanks().gallonsremaining[i], calc_->tanks().beforepct[i],
                              calc_->tanks().afterpct[i], calc_->tanks().deliveredpct[i]})
             QVERIFY(std::isfinite(number));
-        for (QLineEdit* result : {calc_->Text5[i], calc_->Text6[i]})
+        for (QLineEdit* result : {Box(calc_, "Text5", i), Box(calc_, "Text6", i)})
             QVERIFY2(!result->text().contains(QLatin1String("inf"), Qt::CaseInsensitive) &&
                          !result->text().contains(QLatin1String("nan"), Qt::CaseInsensitive),
                      qPrintable(result->text()));
@@ -409,12 +408,12 @@ void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns() {
         QTest::qWait(50); // the load's message comes once the screen shows
         QCOMPARE(answerer.texts.size(), damaged ? 1 : 0);
         for (int i = 0; i < TankCount; ++i) {
-            QVERIFY2(!ChangeRuleRejects(calc->Text4[i]->text().toStdString()),
-                     qPrintable(calc->Text4[i]->text()));
-            names << calc->Text0[i]->text();
+            QVERIFY2(!ChangeRuleRejects(Box(calc, "Text4", i)->text().toStdString()),
+                     qPrintable(Box(calc, "Text4", i)->text()));
+            names << Box(calc, "Text0", i)->text();
         }
-        QTest::mouseClick(calc->Command1, Qt::LeftButton);
-        QTest::mouseClick(calc->Command2, Qt::LeftButton); // "Exit Program"
+        QTest::mouseClick(Button(calc, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(Button(calc, "Command2"), Qt::LeftButton); // "Exit Program"
         QCOMPARE(endCalls_, 1);
     }
     const QString damagedCopy = folder.filePath(QStringLiteral("previous.txt.damaged"));
@@ -428,7 +427,7 @@ void ScreenReliabilityTest::handEditedCarryOverSurvivesTwoRuns() {
     QTest::qWait(50);
     QCOMPARE(answerer.texts, QStringList());
     for (int i = 0; i < TankCount; ++i)
-        QCOMPARE(calc->Text0[i]->text(),
+        QCOMPARE(Box(calc, "Text0", i)->text(),
                  QString(names[i]).replace(QLatin1Char('"'), QLatin1Char('\'')));
 }
 
@@ -474,7 +473,7 @@ void ScreenReliabilityTest::armedFaultIsToldAndLosesNothing() {
         const QByteArray where = "fault at file operation " + QByteArray::number(point);
         faults::Arm(point, error);
         MessageAnswerer answerer(answer);
-        QTest::mouseClick(calc_->Command2, Qt::LeftButton); // "Exit Program"
+        QTest::mouseClick(Button(calc_, "Command2"), Qt::LeftButton); // "Exit Program"
         const bool fired = faults::Count() >= point;
         faults::Disarm();
 
@@ -533,7 +532,7 @@ void ScreenReliabilityTest::damagedFileThatCannotBeKeptIsReplacedOnlyWhenAgreed(
     for (int point = 1; point <= 50 && !renameStep; ++point) {
         faults::Arm(point, EACCES);
         MessageAnswerer answerer(QStringLiteral("Stay in the Program"));
-        QTest::mouseClick(calc_->Command2, Qt::LeftButton);
+        QTest::mouseClick(Button(calc_, "Command2"), Qt::LeftButton);
         faults::Disarm();
         QCOMPARE(endCalls_, 0);
         QCOMPARE(answerer.texts.size(), 1);
@@ -549,7 +548,7 @@ void ScreenReliabilityTest::damagedFileThatCannotBeKeptIsReplacedOnlyWhenAgreed(
 
     faults::Arm(renameStep, EACCES);
     MessageAnswerer answerer(QStringLiteral("Save Without Keeping It"));
-    QTest::mouseClick(calc_->Command2, Qt::LeftButton);
+    QTest::mouseClick(Button(calc_, "Command2"), Qt::LeftButton);
     faults::Disarm();
     QCOMPARE(answerer.texts.size(), 1);
     QCOMPARE(endCalls_, 1);

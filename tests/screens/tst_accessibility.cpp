@@ -92,20 +92,20 @@ void AccessibilityTest::everyControlIsDescribed() {
 }
 
 void AccessibilityTest::labelRowNameFollowsItsResult() {
-    form_->Text1[1]->setText(QStringLiteral("800"));
-    form_->Text2[1]->setText(QStringLiteral("200"));
-    form_->Text3[1]->setText(QStringLiteral("0"));
-    form_->Text4[1]->setText(QStringLiteral("5"));
-    form_->Text1[2]->setText(QStringLiteral("100"));
-    form_->Text2[2]->setText(QStringLiteral("900"));
-    form_->Text3[2]->setText(QStringLiteral("0"));
-    form_->Text4[2]->setText(QStringLiteral("5"));
-    QTest::mouseClick(form_->Command1, Qt::LeftButton);
-    QCOMPARE(Spoken(form_->text7[1], QAccessible::Name),
+    Box(form_.get(), "Text1", 1)->setText(QStringLiteral("800"));
+    Box(form_.get(), "Text2", 1)->setText(QStringLiteral("200"));
+    Box(form_.get(), "Text3", 1)->setText(QStringLiteral("0"));
+    Box(form_.get(), "Text4", 1)->setText(QStringLiteral("5"));
+    Box(form_.get(), "Text1", 2)->setText(QStringLiteral("100"));
+    Box(form_.get(), "Text2", 2)->setText(QStringLiteral("900"));
+    Box(form_.get(), "Text3", 2)->setText(QStringLiteral("0"));
+    Box(form_.get(), "Text4", 2)->setText(QStringLiteral("5"));
+    QTest::mouseClick(Button(form_.get(), "Command1"), Qt::LeftButton);
+    QCOMPARE(Spoken(Box(form_.get(), "text7", 1), QAccessible::Name),
              QStringLiteral("Tank 2, MTBE label required: YES"));
-    QCOMPARE(Spoken(form_->text7[2], QAccessible::Name),
+    QCOMPARE(Spoken(Box(form_.get(), "text7", 2), QAccessible::Name),
              QStringLiteral("Tank 3, MTBE label required: NO"));
-    QCOMPARE(Spoken(form_->text7[0], QAccessible::Name),
+    QCOMPARE(Spoken(Box(form_.get(), "text7", 0), QAccessible::Name),
              QStringLiteral("Tank 1, MTBE label required"));
 }
 

@@ -70,7 +70,7 @@ class CalcFormTest : public QObject {
   private:
     QLineEdit* box(const QString& name) const { return Child<QLineEdit>(form_.get(), name); }
     void type(QLineEdit* target, const QString& text);
-    void pressCalculate() { QTest::mouseClick(form_->Command1, Qt::LeftButton); }
+    void pressCalculate() { QTest::mouseClick(Button(form_.get(), "Command1"), Qt::LeftButton); }
 
     QTemporaryDir dir_;
     std::unique_ptr<calcform> form_;
@@ -102,10 +102,11 @@ void CalcFormTest::firstShowState() {
     QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                        Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)));
     for (int i = 0; i < TankCount; ++i) {
-        QCOMPARE(form_->Text1[i]->text(), QStringLiteral(" "));
-        QCOMPARE(form_->Text2[i]->text(), QStringLiteral(" "));
-        QCOMPARE(form_->Text3[i]->text(), QStringLiteral(" "));
-        for (QLineEdit* result : {form_->Text5[i], form_->Text6[i], form_->text7[i]}) {
+        QCOMPARE(Box(form_.get(), "Text1", i)->text(), QStringLiteral(" "));
+        QCOMPARE(Box(form_.get(), "Text2", i)->text(), QStringLiteral(" "));
+        QCOMPARE(Box(form_.get(), "Text3", i)->text(), QStringLiteral(" "));
+        for (QLineEdit* result : {Box(form_.get(), "Text5", i), Box(form_.get(), "Text6", i),
+                                  Box(form_.get(), "text7", i)}) {
             QCOMPARE(result->text(), QString());
             QVERIFY(!result->isEnabled());
         }
@@ -113,12 +114,12 @@ void CalcFormTest::firstShowState() {
     const QStringList names{"Regular 1", "Premium", "Mid-grade", ""};
     const QStringList line5{"0.0", "1", "1", "0.0"};
     for (int i = 0; i < TankCount; ++i) {
-        QCOMPARE(form_->Text0[i]->text(), names[i]);
-        QCOMPARE(form_->Text4[i]->text(), line5[i]);
+        QCOMPARE(Box(form_.get(), "Text0", i)->text(), names[i]);
+        QCOMPARE(Box(form_.get(), "Text4", i)->text(), line5[i]);
     }
-    QCOMPARE(ShownBackground(form_->text7[0]), White);
-    QVERIFY(!form_->Text8->isVisible());
-    QCOMPARE(QApplication::focusWidget(), form_->Text0[0]);
+    QCOMPARE(ShownBackground(Box(form_.get(), "text7", 0)), White);
+    QVERIFY(!Child<QLineEdit>(form_.get(), QStringLiteral("Text8"))->isVisible());
+    QCOMPARE(QApplication::focusWidget(), Box(form_.get(), "Text0", 0));
 }
 
 void CalcFormTest::geometry_data() {
@@ -239,7 +240,7 @@ void CalcFormTest::typedNumberEntry_data() {
 void CalcFormTest::typedNumberEntry() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    QLineEdit* target = form_->Text2[1];
+    QLineEdit* target = Box(form_.get(), "Text2", 1);
     type(target, typed);
     QCOMPARE(target->text(), shown);
 }
@@ -267,7 +268,7 @@ void CalcFormTest::markerComesBack_data() {
 void CalcFormTest::markerComesBack() {
     QFETCH(QTestEventList, keys);
     QFETCH(QString, shown);
-    QLineEdit* target = form_->Text3[2];
+    QLineEdit* target = Box(form_.get(), "Text3", 2);
     type(target, QStringLiteral("x"));
     QCOMPARE(target->text(), QStringLiteral("enter value"));
     keys.simulate(target);
@@ -289,34 +290,34 @@ void CalcFormTest::programWritesPassTheRule() {
     QFETCH(QString, written);
     QFETCH(QString, shown);
     // The rule runs inside setText: the box holds its final text as soon as the write returns.
-    form_->Text4[3]->setText(written);
-    QCOMPARE(form_->Text4[3]->text(), shown);
+    Box(form_.get(), "Text4", 3)->setText(written);
+    QCOMPARE(Box(form_.get(), "Text4", 3)->text(), shown);
 }
 
 void CalcFormTest::everyNumberBoxRunsTheRuleAndNoNameBoxDoes() {
-    for (auto* row : {&form_->Text1, &form_->Text2, &form_->Text3, &form_->Text4})
-        for (QLineEdit* number : *row) {
+    for (const char* row : {"Text1", "Text2", "Text3", "Text4"})
+        for (QLineEdit* number : Row(form_.get(), row)) {
             number->setText(QStringLiteral("abc"));
             QCOMPARE(number->text(), QStringLiteral("enter value"));
         }
-    for (QLineEdit* name : form_->Text0) {
+    for (QLineEdit* name : Row(form_.get(), "Text0")) {
         name->setText(QStringLiteral("abc"));
         QCOMPARE(name->text(), QStringLiteral("abc"));
     }
 }
 
 void CalcFormTest::nameBoxTakesAnyTypedText() {
-    type(form_->Text0[2], QStringLiteral("Tank #3, -x e"));
-    QCOMPARE(form_->Text0[2]->text(), QStringLiteral("Tank #3, -x e"));
+    type(Box(form_.get(), "Text0", 2), QStringLiteral("Tank #3, -x e"));
+    QCOMPARE(Box(form_.get(), "Text0", 2)->text(), QStringLiteral("Tank #3, -x e"));
 }
 
 void CalcFormTest::noLengthLimit() {
     const QString longNumber(40000, QLatin1Char('9'));
-    form_->Text1[0]->setText(longNumber);
-    QCOMPARE(form_->Text1[0]->text().size(), longNumber.size());
+    Box(form_.get(), "Text1", 0)->setText(longNumber);
+    QCOMPARE(Box(form_.get(), "Text1", 0)->text().size(), longNumber.size());
     const QString longName(40000, QLatin1Char('N'));
-    form_->Text0[0]->setText(longName);
-    QCOMPARE(form_->Text0[0]->text().size(), longName.size());
+    Box(form_.get(), "Text0", 0)->setText(longName);
+    QCOMPARE(Box(form_.get(), "Text0", 0)->text().size(), longName.size());
 }
 
 void CalcFormTest::calculateWritesTheColumn_data() {
@@ -342,17 +343,17 @@ void CalcFormTest::calculateWritesTheColumn() {
     QFETCH(QColor, labelColor);
     QFETCH(float, afterpct);
     QFETCH(float, refills);
-    type(form_->Text1[column], lines[0]);
-    type(form_->Text2[column], lines[1]);
-    type(form_->Text3[column], lines[2]);
-    type(form_->Text4[column], lines[3]);
+    type(Box(form_.get(), "Text1", column), lines[0]);
+    type(Box(form_.get(), "Text2", column), lines[1]);
+    type(Box(form_.get(), "Text3", column), lines[2]);
+    type(Box(form_.get(), "Text4", column), lines[3]);
     pressCalculate();
-    QCOMPARE(form_->Text3[column]->text(), shown[0]);
-    QCOMPARE(form_->Text4[column]->text(), shown[1]);
-    QCOMPARE(form_->Text6[column]->text(), shown[2]);
-    QCOMPARE(form_->Text5[column]->text(), shown[3]);
-    QCOMPARE(form_->text7[column]->text(), shown[4]);
-    QCOMPARE(ShownBackground(form_->text7[column]), labelColor);
+    QCOMPARE(Box(form_.get(), "Text3", column)->text(), shown[0]);
+    QCOMPARE(Box(form_.get(), "Text4", column)->text(), shown[1]);
+    QCOMPARE(Box(form_.get(), "Text6", column)->text(), shown[2]);
+    QCOMPARE(Box(form_.get(), "Text5", column)->text(), shown[3]);
+    QCOMPARE(Box(form_.get(), "text7", column)->text(), shown[4]);
+    QCOMPARE(ShownBackground(Box(form_.get(), "text7", column)), labelColor);
     QCOMPARE(std::bit_cast<quint32>(form_->tanks().afterpct[column]),
              std::bit_cast<quint32>(afterpct));
     QCOMPARE(std::bit_cast<quint32>(form_->tanks().refills[column]),
@@ -360,47 +361,47 @@ void CalcFormTest::calculateWritesTheColumn() {
 }
 
 void CalcFormTest::skippedColumnKeepsResultsButTakesItsName() {
-    type(form_->Text1[1], QStringLiteral("800"));
-    type(form_->Text2[1], QStringLiteral("200"));
-    type(form_->Text3[1], QStringLiteral("0"));
-    type(form_->Text4[1], QStringLiteral("5"));
+    type(Box(form_.get(), "Text1", 1), QStringLiteral("800"));
+    type(Box(form_.get(), "Text2", 1), QStringLiteral("200"));
+    type(Box(form_.get(), "Text3", 1), QStringLiteral("0"));
+    type(Box(form_.get(), "Text4", 1), QStringLiteral("5"));
     pressCalculate();
-    QCOMPARE(form_->text7[1]->text(), QStringLiteral("  YES"));
+    QCOMPARE(Box(form_.get(), "text7", 1)->text(), QStringLiteral("  YES"));
 
     // Now a delivery that would give "  NO ", but Line 2 holds the marker.
-    type(form_->Text2[1], QStringLiteral("900000"));
-    type(form_->Text1[1], QStringLiteral("8x"));
-    type(form_->Text0[1], QStringLiteral("Renamed"));
-    type(form_->Text2[0], QStringLiteral("900"));
-    type(form_->Text4[0], QStringLiteral("11"));
-    type(form_->Text1[0], QStringLiteral("100"));
-    type(form_->Text3[0], QStringLiteral("0"));
+    type(Box(form_.get(), "Text2", 1), QStringLiteral("900000"));
+    type(Box(form_.get(), "Text1", 1), QStringLiteral("8x"));
+    type(Box(form_.get(), "Text0", 1), QStringLiteral("Renamed"));
+    type(Box(form_.get(), "Text2", 0), QStringLiteral("900"));
+    type(Box(form_.get(), "Text4", 0), QStringLiteral("11"));
+    type(Box(form_.get(), "Text1", 0), QStringLiteral("100"));
+    type(Box(form_.get(), "Text3", 0), QStringLiteral("0"));
     pressCalculate();
-    QCOMPARE(form_->Text6[1]->text(), QStringLiteral(" 9"));
-    QCOMPARE(form_->Text5[1]->text(), QStringLiteral("4.00"));
-    QCOMPARE(form_->text7[1]->text(), QStringLiteral("  YES"));
-    QCOMPARE(ShownBackground(form_->text7[1]), LightYellowShown);
+    QCOMPARE(Box(form_.get(), "Text6", 1)->text(), QStringLiteral(" 9"));
+    QCOMPARE(Box(form_.get(), "Text5", 1)->text(), QStringLiteral("4.00"));
+    QCOMPARE(Box(form_.get(), "text7", 1)->text(), QStringLiteral("  YES"));
+    QCOMPARE(ShownBackground(Box(form_.get(), "text7", 1)), LightYellowShown);
     QCOMPARE(form_->tanks().tankname[1], std::string("Renamed"));
     QCOMPARE(form_->tanks().gallonsdelivered[1], 200.0f);
     // The column beside it is calculated as usual.
-    QCOMPARE(form_->Text5[0]->text(), QStringLiteral("1.10"));
+    QCOMPARE(Box(form_.get(), "Text5", 0)->text(), QStringLiteral("1.10"));
 }
 
 void CalcFormTest::columnWithoutDeliveryKeepsItsRows() {
-    type(form_->Text1[0], QStringLiteral("100"));
-    type(form_->Text4[0], QStringLiteral("11"));
+    type(Box(form_.get(), "Text1", 0), QStringLiteral("100"));
+    type(Box(form_.get(), "Text4", 0), QStringLiteral("11"));
     pressCalculate(); // Line 3 still holds its single space
-    QCOMPARE(form_->Text5[0]->text(), QString());
-    QCOMPARE(form_->Text6[0]->text(), QString());
-    QCOMPARE(form_->text7[0]->text(), QString());
-    QCOMPARE(ShownBackground(form_->text7[0]), White);
+    QCOMPARE(Box(form_.get(), "Text5", 0)->text(), QString());
+    QCOMPARE(Box(form_.get(), "Text6", 0)->text(), QString());
+    QCOMPARE(Box(form_.get(), "text7", 0)->text(), QString());
+    QCOMPARE(ShownBackground(Box(form_.get(), "text7", 0)), White);
     QCOMPARE(form_->tanks().afterpct[0], 11.0f);
 }
 
 void CalcFormTest::nameTypedAfterCalculateIsNotInTheTankSet() {
-    type(form_->Text0[3], QStringLiteral("Diesel"));
+    type(Box(form_.get(), "Text0", 3), QStringLiteral("Diesel"));
     pressCalculate();
-    type(form_->Text0[3], QStringLiteral("Later"));
+    type(Box(form_.get(), "Text0", 3), QStringLiteral("Later"));
     QCOMPARE(form_->tanks().tankname[3], std::string("Diesel"));
 }
 
@@ -431,7 +432,7 @@ void CalcFormTest::longLoadedNameShownCutAndKeptWhole() {
                           "\"C\",\"0.00\",0\r\n\"D\",\"0.00\",0\r\n"));
     form_ = std::make_unique<calcform>(FolderAt(dir_.path()), [this] { ++endCalls_; });
     form_->Load();
-    const QString shown = form_->Text0[0]->text();
+    const QString shown = Box(form_.get(), "Text0", 0)->text();
     QCOMPARE(shown.size(), shownLength);
     QVERIFY(name.startsWith(shown.left(4000)));
     if (length > 4000)
@@ -439,10 +440,10 @@ void CalcFormTest::longLoadedNameShownCutAndKeptWhole() {
     QCOMPARE(QString::fromStdString(form_->tanks().tankname[0]), name);
 
     if (!typed.isEmpty())
-        type(form_->Text0[0], typed);
+        type(Box(form_.get(), "Text0", 0), typed);
     pressCalculate();
     QCOMPARE(QString::fromStdString(form_->tanks().tankname[0]), typed.isEmpty() ? name : typed);
-    QTest::mouseClick(form_->Command2, Qt::LeftButton);
+    QTest::mouseClick(Button(form_.get(), "Command2"), Qt::LeftButton);
     QCOMPARE(endCalls_, 1);
     const QByteArray saved = FileBytes(dir_.filePath(QStringLiteral("previous.txt")));
     QVERIFY(saved.startsWith("\"" + (typed.isEmpty() ? name : typed).toLatin1() + "\","));
@@ -469,9 +470,10 @@ void CalcFormTest::tabOrderAndFirstFocus() {
 }
 
 void CalcFormTest::enterAndEscapePressNothing() {
-    type(form_->Text0[0], QStringLiteral("Not yet calculated"));
-    for (QWidget* focus : std::initializer_list<QWidget*>{form_->Text0[0], form_->Text1[0],
-                                                          form_->Command1, form_->Command2}) {
+    type(Box(form_.get(), "Text0", 0), QStringLiteral("Not yet calculated"));
+    for (QWidget* focus : std::initializer_list<QWidget*>{
+             Box(form_.get(), "Text0", 0), Box(form_.get(), "Text1", 0),
+             Button(form_.get(), "Command1"), Button(form_.get(), "Command2")}) {
         focus->setFocus();
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
             QTest::keyClick(focus, key);

@@ -66,7 +66,7 @@ struct ScreenState {
 ScreenState StateOf(const calcform& form) {
     ScreenState state;
     for (QLineEdit* box : form.findChildren<QLineEdit*>())
-        if (box != form.Text8)
+        if (box->objectName() != QStringLiteral("Text8"))
             state.boxes << box->objectName() + QLatin1Char('=') + box->text();
     const tankset& tanks = form.tanks();
     for (const std::string& name : tanks.tankname)
@@ -163,12 +163,12 @@ template <class Screen> Screen* Exposed(Screen* screen) {
 }
 
 calcform* PrintingTest::go() {
-    click(screens_->startScreen()->Command2);
+    click(Button(screens_->startScreen(), "Command2"));
     return Exposed(screens_->calculationScreen());
 }
 
 helpform* PrintingTest::help() {
-    click(screens_->startScreen()->Command1);
+    click(Button(screens_->startScreen(), "Command1"));
     return Exposed(screens_->helpScreen());
 }
 
@@ -199,24 +199,24 @@ void PrintingTest::printedScreenShowsItsContentsAndStamp() {
     startPrintingToPdf();
     calcform* form = go();
     QVERIFY(form);
-    type(form->Text1[0], QStringLiteral("800"));
-    type(form->Text2[0], QStringLiteral("200"));
-    type(form->Text3[0], QStringLiteral("0"));
-    type(form->Text4[0], QStringLiteral("5"));
-    type(form->Text1[1], QStringLiteral("9x"));
+    type(Box(form, "Text1", 0), QStringLiteral("800"));
+    type(Box(form, "Text2", 0), QStringLiteral("200"));
+    type(Box(form, "Text3", 0), QStringLiteral("0"));
+    type(Box(form, "Text4", 0), QStringLiteral("5"));
+    type(Box(form, "Text1", 1), QStringLiteral("9x"));
     if (calculateFirst)
-        click(form->Command1);
+        click(Button(form, "Command1"));
     const ScreenState before = StateOf(*form);
     const QByteArray previous = FileBytes(dataFile(QStringLiteral("previous.txt")));
 
     // A message box would wait for an answer: answer it, so a failure fails, not hangs.
     MessageAnswerer unexpected(QStringLiteral("OK"));
-    click(form->Command3);
+    click(Button(form, "Command3"));
 
     QCOMPARE(unexpected.texts, QStringList());
-    QVERIFY(!form->Text8->isVisible());
+    QVERIFY(!Child<QLineEdit>(form, QStringLiteral("Text8"))->isVisible());
     const QString stamp = DateTimeText([this] { return now_; });
-    QCOMPARE(form->Text8->text(), stamp);
+    QCOMPARE(Child<QLineEdit>(form, QStringLiteral("Text8"))->text(), stamp);
     QVERIFY(form->isVisible());
     QCOMPARE(StateOf(*form), before);
     QCOMPARE(FileBytes(dataFile(QStringLiteral("previous.txt"))), previous);
@@ -238,14 +238,14 @@ void PrintingTest::eachPrintReadsTheClock() {
     QVERIFY(form);
     const QString first = DateTimeText([this] { return now_; });
     MessageAnswerer unexpected(QStringLiteral("OK"));
-    click(form->Command3);
+    click(Button(form, "Command3"));
     now_ = now_.addSecs(60);
     const QString second = DateTimeText([this] { return now_; });
-    click(form->Command3);
+    click(Button(form, "Command3"));
 
     QCOMPARE(unexpected.texts, QStringList());
     QCOMPARE(printersMade_, 2);
-    QVERIFY(!form->Text8->isVisible());
+    QVERIFY(!Child<QLineEdit>(form, QStringLiteral("Text8"))->isVisible());
     const QString firstRead = PdfOcrText(printed(1));
     const QString secondRead = PdfOcrText(printed(2));
     QVERIFY2(firstRead.contains(first) && !firstRead.contains(second), qPrintable(firstRead));
@@ -280,11 +280,12 @@ void PrintingTest::formKeepsItsTrueSizeInEveryWindowState() {
         // platform keeps the maximized size). Its inner area ends above the stamp box's foot.
         form->showNormal();
         form->setGeometry(QRect(QPoint(24, 79) + moveBy, form->designArea().size()));
-        QVERIFY(form->height() <= form->Text8->geometry().bottom());
+        QVERIFY(form->height() <=
+                Child<QLineEdit>(form, QStringLiteral("Text8"))->geometry().bottom());
     }
     QCOMPARE(form->isMaximized(), maximized);
     MessageAnswerer unexpected(QStringLiteral("OK"));
-    click(form->Command3);
+    click(Button(form, "Command3"));
     QCOMPARE(unexpected.texts, QStringList());
 
     // 9420 twips wide, down to the foot of the stamp box at 6360 + 435 twips; 20 to a point.
@@ -295,7 +296,7 @@ void PrintingTest::formKeepsItsTrueSizeInEveryWindowState() {
     QVERIFY2(read.contains(stamp), qPrintable(Missing(stamp, read)));
     // Drawn, not one picture of the window: no image is larger than a button.
     for (const QSizeF& image : PdfImageSizes(printed(1)))
-        QVERIFY2(image.width() <= form->Command3->width() * 0.75 + 1,
+        QVERIFY2(image.width() <= Button(form, "Command3")->width() * 0.75 + 1,
                  qPrintable(QStringLiteral("an image %1 points wide").arg(image.width())));
 }
 
@@ -305,17 +306,20 @@ void PrintingTest::instructionsComeFromTheFileNotTheBox() {
     startPrintingToPdf();
     helpform* form = help();
     QVERIFY(form);
-    form->Text1->setFocus();
-    QTest::keyClicks(form->Text1, QStringLiteral("Typed on the screen"));
+    Child<QPlainTextEdit>(form, QStringLiteral("Text1"))->setFocus();
+    QTest::keyClicks(Child<QPlainTextEdit>(form, QStringLiteral("Text1")),
+                     QStringLiteral("Typed on the screen"));
 
     MessageAnswerer unexpected(QStringLiteral("OK"));
-    click(form->Command3);
+    click(Button(form, "Command3"));
 
     QCOMPARE(unexpected.texts, QStringList());
     QCOMPARE(printersMade_, 1);
     QCOMPARE(PdfTextLines(printed(1)), (QStringList{"How to print", "", "  1. Press Go.",
                                                     "  2. Press Print.", "Caf\u00e9 last line"}));
-    QVERIFY(form->Text1->toPlainText().contains(QStringLiteral("Typed on the screen")));
+    QVERIFY(Child<QPlainTextEdit>(form, QStringLiteral("Text1"))
+                ->toPlainText()
+                .contains(QStringLiteral("Typed on the screen")));
 }
 
 // A long print shows how far it is once it has taken a second, and Cancel throws the
@@ -354,7 +358,7 @@ void PrintingTest::longInstructionsPrintShowsProgressAndCancels() {
     });
     watch.start(20);
     MessageAnswerer unexpected(QStringLiteral("OK"));
-    click(form->Command3);
+    click(Button(form, "Command3"));
 
     QCOMPARE(unexpected.texts, QStringList());
     QCOMPARE(shown, progressShown ? 1 : 0);
@@ -370,7 +374,7 @@ void PrintingTest::instructionsBeyondTheBoundAreTold() {
     helpform* form = help();
     QVERIFY(form);
     MessageAnswerer answerer(QStringLiteral("OK"));
-    click(form->Command3);
+    click(Button(form, "Command3"));
 
     QCOMPARE(answerer.texts.size(), 1);
     QVERIFY2(answerer.texts.front().startsWith(QStringLiteral(
@@ -387,7 +391,7 @@ void PrintingTest::missingInstructionsFileIsNamed() {
     helpform* form = help();
     QVERIFY(form);
     MessageAnswerer answerer(QStringLiteral("OK"));
-    click(form->Command3);
+    click(Button(form, "Command3"));
 
     QCOMPARE(answerer.texts.size(), 1);
     QCOMPARE(answerer.parentVisible, QList<bool>{true});
@@ -424,8 +428,8 @@ void PrintingTest::failingPrinterIsReported() {
         ++printersMade_;
         calcform* form = screens_->calculationScreen();
         return std::make_unique<FailingPrinter>(
-            PrintFailure{kind, QStringLiteral("out of paper"), {}}, form ? form->Text8 : nullptr,
-            &stampShownAtPrint);
+            PrintFailure{kind, QStringLiteral("out of paper"), {}},
+            form ? Child<QLineEdit>(form, QStringLiteral("Text8")) : nullptr, &stampShownAtPrint);
     });
     QWidget* screen = nullptr;
     QPushButton* printButton = nullptr;
@@ -433,12 +437,12 @@ void PrintingTest::failingPrinterIsReported() {
         calcform* form = go();
         QVERIFY(form);
         screen = form;
-        printButton = form->Command3;
+        printButton = Button(form, "Command3");
     } else {
         helpform* form = help();
         QVERIFY(form);
         screen = form;
-        printButton = form->Command3;
+        printButton = Button(form, "Command3");
     }
 
     MessageAnswerer answerer(QStringLiteral("OK"));
@@ -453,7 +457,8 @@ void PrintingTest::failingPrinterIsReported() {
     QVERIFY(screen->isVisible());
     if (screenPrint) {
         QCOMPARE(stampShownAtPrint, 1);
-        QVERIFY(!screens_->calculationScreen()->Text8->isVisible());
+        QVERIFY(
+            !Child<QLineEdit>(screens_->calculationScreen(), QStringLiteral("Text8"))->isVisible());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <memory>
@@ -91,7 +92,7 @@ void ScreenMovesTest::startShowsOnlyTheStartScreen() {
 // overwrite the first one's previous.txt at its exit.
 void ScreenMovesTest::secondCalculatorOnTheFolderEndsTouchingNothing() {
     startIn(dir_.path());
-    click(screens_->startScreen()->Command2);
+    click(Button(screens_->startScreen(), "Command2"));
     const QByteArray previous = FileBytes(file(QStringLiteral("previous.txt")));
 
     ScreenMoves second(FolderAt(dir_.path()), [this] { ++endCalls_; });
@@ -114,13 +115,13 @@ void ScreenMovesTest::secondCalculatorOnTheFolderEndsTouchingNothing() {
 
 void ScreenMovesTest::goLoadsTheCalculationScreen() {
     startIn(dir_.path());
-    click(screens_->startScreen()->Command2);
+    click(Button(screens_->startScreen(), "Command2"));
     calcform* calc = screens_->calculationScreen();
     QVERIFY(calc);
     QCOMPARE(visibleScreens(), QList<QWidget*>{calc});
     QVERIFY(calc->windowState() & Qt::WindowMaximized);
-    QCOMPARE(calc->Text0[2]->text(), QStringLiteral("Mid-grade"));
-    QCOMPARE(calc->Text4[1]->text(), QStringLiteral("1"));
+    QCOMPARE(Box(calc, "Text0", 2)->text(), QStringLiteral("Mid-grade"));
+    QCOMPARE(Box(calc, "Text4", 1)->text(), QStringLiteral("1"));
 }
 
 // No move leads back to the start screen: its window and the image it is drawn into (the
@@ -139,54 +140,56 @@ void ScreenMovesTest::startScreenGivesBackItsWindowOnceLeft() {
     splash* start = screens_->startScreen();
     QVERIFY(QTest::qWaitForWindowExposed(start));
     QVERIFY(start->windowHandle());
-    start->Text2->setText(QStringLiteral("typed on the start screen"));
+    Child<QLineEdit>(start, QStringLiteral("Text2"))
+        ->setText(QStringLiteral("typed on the start screen"));
     click(Child<QPushButton>(start, button));
     QCOMPARE(start->windowHandle(), nullptr);
     QVERIFY(!start->testAttribute(Qt::WA_WState_Created));
     // The controls keep their state; only the window system's resources are gone.
-    QCOMPARE(start->Text2->text(), QStringLiteral("typed on the start screen"));
+    QCOMPARE(Child<QLineEdit>(start, QStringLiteral("Text2"))->text(),
+             QStringLiteral("typed on the start screen"));
 }
 
 void ScreenMovesTest::helpThenContinueLoadsItToo() {
     startIn(dir_.path());
-    click(screens_->startScreen()->Command1);
+    click(Button(screens_->startScreen(), "Command1"));
     QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->helpScreen()});
     QVERIFY(screens_->helpScreen()->windowState() & Qt::WindowMaximized);
     QCOMPARE(screens_->calculationScreen(), nullptr);
 
-    click(screens_->helpScreen()->Command1);
+    click(Button(screens_->helpScreen(), "Command1"));
     calcform* calc = screens_->calculationScreen();
     QVERIFY(calc);
     QCOMPARE(visibleScreens(), QList<QWidget*>{calc});
     const QStringList names{"Regular 1", "Premium", "Mid-grade", ""};
     const QStringList line5{"0.0", "1", "1", "0.0"};
     for (int i = 0; i < TankCount; ++i) {
-        QCOMPARE(calc->Text0[i]->text(), names[i]);
-        QCOMPARE(calc->Text4[i]->text(), line5[i]);
+        QCOMPARE(Box(calc, "Text0", i)->text(), names[i]);
+        QCOMPARE(Box(calc, "Text4", i)->text(), line5[i]);
     }
 }
 
 void ScreenMovesTest::helpAndBackKeepsEverythingAndLoadsOnce() {
     startIn(dir_.path());
-    click(screens_->startScreen()->Command2);
+    click(Button(screens_->startScreen(), "Command2"));
     calcform* calc = screens_->calculationScreen();
-    calc->Text1[0]->setText(QStringLiteral("800"));
-    calc->Text2[0]->setText(QStringLiteral("200"));
-    calc->Text3[0]->setText(QStringLiteral("0"));
-    calc->Text4[0]->setText(QStringLiteral("5"));
-    click(calc->Command1);
-    calc->Text2[3]->setText(QStringLiteral("not calculated"));
-    calc->Text0[1]->setText(QStringLiteral("Typed, not calculated"));
-    QCOMPARE(ShownBackground(calc->text7[0]), QColor(255, 255, 128));
+    Box(calc, "Text1", 0)->setText(QStringLiteral("800"));
+    Box(calc, "Text2", 0)->setText(QStringLiteral("200"));
+    Box(calc, "Text3", 0)->setText(QStringLiteral("0"));
+    Box(calc, "Text4", 0)->setText(QStringLiteral("5"));
+    click(Button(calc, "Command1"));
+    Box(calc, "Text2", 3)->setText(QStringLiteral("not calculated"));
+    Box(calc, "Text0", 1)->setText(QStringLiteral("Typed, not calculated"));
+    QCOMPARE(ShownBackground(Box(calc, "text7", 0)), QColor(255, 255, 128));
 
     QList<QString> before;
     for (QLineEdit* box : calc->findChildren<QLineEdit*>())
         before << box->text();
 
-    click(calc->Command4);
+    click(Button(calc, "Command4"));
     helpform* help = screens_->helpScreen();
     QCOMPARE(visibleScreens(), QList<QWidget*>{help});
-    QScrollBar* scroll = help->Text1->verticalScrollBar();
+    QScrollBar* scroll = Child<QPlainTextEdit>(help, QStringLiteral("Text1"))->verticalScrollBar();
     QVERIFY(scroll->maximum() > 0);
     scroll->setValue(scroll->maximum() / 2);
     const int scrolledTo = scroll->value();
@@ -195,37 +198,40 @@ void ScreenMovesTest::helpAndBackKeepsEverythingAndLoadsOnce() {
     QVERIFY(QFile::remove(file(QStringLiteral("previous.txt"))));
     QVERIFY(PutFixture(QStringLiteral("two-tanks-previous.txt"), dir_.path()));
 
-    click(help->Command1);
+    click(Button(help, "Command1"));
     QCOMPARE(screens_->calculationScreen(), calc);
     QCOMPARE(visibleScreens(), QList<QWidget*>{calc});
     QList<QString> after;
     for (QLineEdit* box : calc->findChildren<QLineEdit*>())
         after << box->text();
     QCOMPARE(after, before);
-    QCOMPARE(ShownBackground(calc->text7[0]), QColor(255, 255, 128));
+    QCOMPARE(ShownBackground(Box(calc, "text7", 0)), QColor(255, 255, 128));
     QCOMPARE(calc->tanks().tankname[2], std::string("Mid-grade"));
 
-    click(calc->Command4);
+    click(Button(calc, "Command4"));
     QCOMPARE(screens_->helpScreen(), help);
-    QCOMPARE(help->Text1->verticalScrollBar()->value(), scrolledTo);
+    QCOMPARE(Child<QPlainTextEdit>(help, QStringLiteral("Text1"))->verticalScrollBar()->value(),
+             scrolledTo);
 }
 
 void ScreenMovesTest::enterAndEscapeMoveNothing() {
     startIn(dir_.path());
     splash* start = screens_->startScreen();
     QVERIFY(QTest::qWaitForWindowActive(start));
-    for (QWidget* focus : std::initializer_list<QWidget*>{start->Text1, start->Command1,
-                                                          start->Command2, start->Text2}) {
+    for (QWidget* focus : std::initializer_list<QWidget*>{
+             Child<QTextEdit>(start, QStringLiteral("Text1")), Button(start, "Command1"),
+             Button(start, "Command2"), Child<QLineEdit>(start, QStringLiteral("Text2"))}) {
         focus->setFocus();
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
             QTest::keyClick(focus, key);
     }
     QCOMPARE(visibleScreens(), QList<QWidget*>{start});
 
-    click(start->Command1);
+    click(Button(start, "Command1"));
     helpform* help = screens_->helpScreen();
     QVERIFY(QTest::qWaitForWindowActive(help));
-    for (QWidget* focus : std::initializer_list<QWidget*>{help->Command1, help->Command3}) {
+    for (QWidget* focus :
+         std::initializer_list<QWidget*>{Button(help, "Command1"), Button(help, "Command3")}) {
         focus->setFocus();
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
             QTest::keyClick(focus, key);
@@ -237,10 +243,10 @@ void ScreenMovesTest::closeRequestsAreIgnoredOnEveryScreen() {
     startIn(dir_.path());
     QVERIFY(!screens_->startScreen()->close());
     QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->startScreen()});
-    click(screens_->startScreen()->Command1);
+    click(Button(screens_->startScreen(), "Command1"));
     QVERIFY(!screens_->helpScreen()->close());
     QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->helpScreen()});
-    click(screens_->helpScreen()->Command1);
+    click(Button(screens_->helpScreen(), "Command1"));
     QVERIFY(!screens_->calculationScreen()->close());
     QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->calculationScreen()});
     QCOMPARE(endCalls_, 0);
@@ -251,7 +257,7 @@ void ScreenMovesTest::damagedFileIsReportedOnceAfterTheScreenShows() {
     QVERIFY(PutFixture(QStringLiteral("two-tanks-previous.txt"), dir_.path()));
     startIn(dir_.path());
     MessageAnswerer answerer(QStringLiteral("OK"));
-    click(screens_->startScreen()->Command2);
+    click(Button(screens_->startScreen(), "Command2"));
     QTRY_COMPARE(answerer.texts.size(), 1);
     QTest::qWait(100); // a second message would show up here
     QCOMPARE(answerer.texts.size(), 1);
@@ -261,21 +267,21 @@ void ScreenMovesTest::damagedFileIsReportedOnceAfterTheScreenShows() {
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Tanks 3 and 4 start blank")), qPrintable(text));
     calcform* calc = screens_->calculationScreen();
-    QCOMPARE(calc->Text0[1]->text(), QStringLiteral("Premium"));
-    QCOMPARE(calc->Text0[2]->text(), QString());
-    QCOMPARE(calc->Text4[3]->text(), QStringLiteral("0.0"));
+    QCOMPARE(Box(calc, "Text0", 1)->text(), QStringLiteral("Premium"));
+    QCOMPARE(Box(calc, "Text0", 2)->text(), QString());
+    QCOMPARE(Box(calc, "Text4", 3)->text(), QStringLiteral("0.0"));
 }
 
 void ScreenMovesTest::exitSavesAndEnds() {
     startIn(dir_.path());
-    click(screens_->startScreen()->Command2);
+    click(Button(screens_->startScreen(), "Command2"));
     calcform* calc = screens_->calculationScreen();
     QFile before(file(QStringLiteral("previous.txt")));
     QVERIFY(before.open(QIODevice::ReadOnly));
     const QByteArray carryOver = before.readAll();
     before.close();
 
-    click(calc->Command2);
+    click(Button(calc, "Command2"));
     QCOMPARE(endCalls_, 1);
     QFile after(file(QStringLiteral("previous.txt")));
     QVERIFY(after.open(QIODevice::ReadOnly));
@@ -288,8 +294,8 @@ void ScreenMovesTest::shippedExitEndsTheEventLoop() {
     // event loop must end all the same.
     screens_ = std::make_unique<ScreenMoves>(FolderAt(dir_.path()));
     screens_->start();
-    click(screens_->startScreen()->Command2);
-    QTimer::singleShot(0, [this] { click(screens_->calculationScreen()->Command2); });
+    click(Button(screens_->startScreen(), "Command2"));
+    QTimer::singleShot(0, [this] { click(Button(screens_->calculationScreen(), "Command2")); });
     bool gaveUp = false;
     QTimer guard; // ends with the test, so it can never fire into a later one
     guard.setSingleShot(true);
@@ -320,16 +326,16 @@ void ScreenMovesTest::failedExitSaveOffersThreeChoices() {
     // A folder that does not exist yet: the load starts blank, the save cannot create files.
     const QString folder = file(QStringLiteral("not-yet"));
     startIn(folder);
-    click(screens_->startScreen()->Command2);
+    click(Button(screens_->startScreen(), "Command2"));
     calcform* calc = screens_->calculationScreen();
-    calc->Text0[0]->setText(QStringLiteral("Regular 2"));
-    click(calc->Command1);
+    Box(calc, "Text0", 0)->setText(QStringLiteral("Regular 2"));
+    click(Button(calc, "Command1"));
 
     MessageAnswerer answerer(answer, [&] {
         if (answer == QStringLiteral("Try Again"))
             QDir().mkpath(folder);
     });
-    click(calc->Command2);
+    click(Button(calc, "Command2"));
     QCOMPARE(answerer.texts.size(), 1);
     const QString text = answerer.texts.front();
     QVERIFY2(text.contains(QDir::toNativeSeparators(folder)), qPrintable(text));

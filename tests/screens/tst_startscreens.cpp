@@ -109,7 +109,8 @@ void StartScreensTest::geometry() {
 void StartScreensTest::buttonCaptionsFit() {
     splash start;
     helpform help;
-    for (QPushButton* button : {start.Command1, start.Command2, help.Command1, help.Command3}) {
+    for (QPushButton* button : {Button(&start, "Command1"), Button(&start, "Command2"),
+                                Button(&help, "Command1"), Button(&help, "Command3")}) {
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
@@ -128,14 +129,15 @@ void StartScreensTest::buttonCaptionsFit() {
 void StartScreensTest::startScreenTexts() {
     splash start;
     QCOMPARE(start.windowTitle(), QStringLiteral("splash"));
-    QCOMPARE(start.Text1->toPlainText(),
+    QCOMPARE(Child<QTextEdit>(&start, QStringLiteral("Text1"))->toPlainText(),
              QStringLiteral("Voskrel\n \n \nCalculator to Determine the MTBE Content of Gasoline "
                             "Storage Tanks\n"));
-    QCOMPARE(start.Text2->text(), QStringLiteral("Version 1.0"));
-    QCOMPARE(start.Command1->text(), QStringLiteral("Help"));
-    QCOMPARE(start.Command2->text(), QStringLiteral("Go"));
-    QVERIFY(!start.Text1->isReadOnly());
-    QVERIFY(!start.Text2->isReadOnly());
+    QCOMPARE(Child<QLineEdit>(&start, QStringLiteral("Text2"))->text(),
+             QStringLiteral("Version 1.0"));
+    QCOMPARE(Button(&start, "Command1")->text(), QStringLiteral("Help"));
+    QCOMPARE(Button(&start, "Command2")->text(), QStringLiteral("Go"));
+    QVERIFY(!Child<QTextEdit>(&start, QStringLiteral("Text1"))->isReadOnly());
+    QVERIFY(!Child<QLineEdit>(&start, QStringLiteral("Text2"))->isReadOnly());
 }
 
 void StartScreensTest::emblemIsAnEightBitPaletteBitmap() {
@@ -153,10 +155,14 @@ void StartScreensTest::emblemIsDrawnUnscaledFromTheTopLeft() {
     start.showScreen();
     const QImage emblem =
         QImage(QStringLiteral(":/emblem.bmp")).convertToFormat(QImage::Format_RGB32);
-    const QImage shown = start.Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = Child<PictureBox>(&start, QStringLiteral("Picture1"))
+                             ->grab()
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.copy(0, 0, 69, 37), emblem);
     // The margin beyond the bitmap shows the box's own background.
-    const QColor background = start.Picture1->palette().color(QPalette::Window);
+    const QColor background =
+        Child<PictureBox>(&start, QStringLiteral("Picture1"))->palette().color(QPalette::Window);
     QCOMPARE(shown.pixelColor(70, 38), background);
     QCOMPARE(shown.pixelColor(72, 10), background);
 }
@@ -214,13 +220,15 @@ void StartScreensTest::instructionsHoldTheSectionsAndCaptions() {
 void StartScreensTest::helpBoxShowsTheInstructionsWrapped() {
     helpform help;
     QCOMPARE(help.windowTitle(), QStringLiteral("Help"));
-    QCOMPARE(help.Text1->toPlainText(),
+    QCOMPARE(Child<QPlainTextEdit>(&help, QStringLiteral("Text1"))->toPlainText(),
              InstructionsText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QCOMPARE(help.Text1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(help.Text1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QVERIFY(!help.Text1->isReadOnly());
-    QCOMPARE(help.Command1->text(), QStringLiteral("Continue"));
-    QCOMPARE(help.Command3->text(), QStringLiteral("Print Instructions"));
+    QCOMPARE(Child<QPlainTextEdit>(&help, QStringLiteral("Text1"))->lineWrapMode(),
+             QPlainTextEdit::WidgetWidth);
+    QCOMPARE(Child<QPlainTextEdit>(&help, QStringLiteral("Text1"))->horizontalScrollBarPolicy(),
+             Qt::ScrollBarAlwaysOff);
+    QVERIFY(!Child<QPlainTextEdit>(&help, QStringLiteral("Text1"))->isReadOnly());
+    QCOMPARE(Button(&help, "Command1")->text(), QStringLiteral("Continue"));
+    QCOMPARE(Button(&help, "Command3")->text(), QStringLiteral("Print Instructions"));
 }
 
 QTEST_MAIN(StartScreensTest)

@@ -138,11 +138,10 @@ void ThemesTest::showScreens(const QPalette& palette) {
     for (int column : {0, 1})
         for (int line = 0; line < 4; ++line) {
             const QStringList& texts = column == 0 ? yes : no;
-            const std::array<QLineEdit*, TankCount>* rows[] = {&form_->Text1, &form_->Text2,
-                                                               &form_->Text3, &form_->Text4};
-            (*rows[line])[column]->setText(texts[line]);
+            const char* rows[] = {"Text1", "Text2", "Text3", "Text4"};
+            Box(form_.get(), rows[line], column)->setText(texts[line]);
         }
-    form_->Command1->click();
+    Button(form_.get(), "Command1")->click();
     form_->showScreen();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
