@@ -117,9 +117,10 @@ QByteArray CarryOverBytes(const tankset& tanks) {
 
 std::array<CarryOverLine, TankCount> ReadCarryOver(QByteArrayView bytes) {
     std::string_view text(bytes.data(), static_cast<std::size_t>(bytes.size()));
-    // An editor that saves UTF-8 may put a byte order mark first; as Windows-1252 it would
-    // become part of the first name.
-    if (text.starts_with(Utf8ByteOrderMark))
+    // An editor that saves UTF-8 may put a byte order mark first, and a tool that adds one
+    // without looking puts a second before it; as Windows-1252 either would become part of
+    // the first name.
+    while (text.starts_with(Utf8ByteOrderMark))
         text.remove_prefix(Utf8ByteOrderMark.size());
     const std::vector<std::string_view> lines = SplitLines(text);
     std::array<CarryOverLine, TankCount> result;

@@ -30,8 +30,8 @@ struct CarryOverLine {
 // format cannot carry either inside a name.
 QByteArray CarryOverBytes(const tankset& tanks);
 
-// Lines end with LF, CR LF or CR; anything after the fourth line is ignored, and so is a
-// UTF-8 byte order mark at the start.
+// Lines end with LF, CR LF or CR; anything after the fourth line is ignored, and so are
+// UTF-8 byte order marks at the start.
 std::array<CarryOverLine, TankCount> ReadCarryOver(QByteArrayView bytes);
 
 } // namespace mtbe

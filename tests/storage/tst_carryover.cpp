@@ -170,6 +170,7 @@ class CarryOverTest : public QObject {
         QTest::newRow("percentage that holds no number is not damage") << "\"A\",\"none\",0\r\n" + rest                                     << QStringList{"A|none|0"} + restRead;
         QTest::newRow("fraction in the third field")                   << "\"A\",\"1.00\",2.5\r\n" + rest                                   << QStringList{"A|1.00|2.5"} + restRead;
         QTest::newRow("UTF-8 byte order mark before the first name")   << "\xEF\xBB\xBF\"A\",\"1.00\",1\r\n" + rest                         << QStringList{"A|1.00|1"} + restRead;
+        QTest::newRow("two byte order marks before the first name")    << "\xEF\xBB\xBF\xEF\xBB\xBF\"A\",\"1.00\",1\r\n" + rest             << QStringList{"A|1.00|1"} + restRead;
         QTest::newRow("byte order mark only at the start of the file") << "\"A\",\"1.00\",1\r\n\xEF\xBB\xBF" + rest                         << QStringList{"A|1.00|1", "\xC3\xAF\xC2\xBB\xC2\xBF\"B\"|2.00|2", "C|3.00|3", "D|4.00|4"};
         QTest::newRow("lines after the fourth ignored")                << "\"A\",\"1.00\",1\r\n" + rest + "\"E\",\"5.00\",5\r\ngarbage\r\n" << QStringList{"A|1.00|1"} + restRead;
         QTest::newRow("fields after the third ignored")                << "\"A\",\"1.00\",1,\"extra\",9\r\n" + rest                         << QStringList{"A|1.00|1"} + restRead;
