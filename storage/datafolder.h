@@ -14,6 +14,9 @@ struct DataFolder {
     // "Estación"), still works, because its path is never turned into text and back.
     QString path;
     Clock clock;
+    // The working directory's path when current() made this, for messages: a folder deleted
+    // while the program runs has no path left to ask for.
+    QString startPath = {};
 
     static DataFolder current();
 
@@ -21,6 +24,8 @@ struct DataFolder {
     QString file(const QString& name) const;
     // The same as an absolute path, for messages only.
     QString shownFile(const QString& name) const;
+    // The folder was deleted after the start: no file can be made in it any more.
+    bool gone() const;
 };
 
 } // namespace mtbe

@@ -8,6 +8,7 @@
 #include "storage/private/deliverylogfile.h"
 #include "storage/private/temporaryfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -199,6 +200,14 @@ std::optional<QString> TankFiles::keepDamagedCopy() {
 }
 
 SaveFailure TankFiles::failure(const QString& name, const QString& reason) const {
+    if (folder_.gone()) {
+        // "No such file or directory" alone would leave the operator looking for the file.
+        const QString folder = QFileInfo(folder_.shownFile(name)).path();
+        return SaveFailure{folder_.shownFile(name),
+                           QStringLiteral("its folder %1 was deleted while the calculator ran, so "
+                                          "no file can be saved in it (%2)")
+                               .arg(QDir::toNativeSeparators(folder), reason)};
+    }
     return SaveFailure{folder_.shownFile(name), reason};
 }
 

@@ -412,6 +412,28 @@ class StorageSystemTest : public QObject {
         QCOMPARE(ReadBytesAt(end + "/log.dat").size(), 208 + 4 * LogRecordSize);
     }
 
+    // Deleted under a running calculator, the working directory has no path any more: the
+    // failure names it as it was, and why no file can be made there.
+    void deletedWorkingDirectoryNamedAsItWas() {
+        ScratchFolder place;
+        const QByteArray folder = QFile::encodeName(place.file("station"));
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        WorkingDirectory inside(folder);
+        QVERIFY(inside.entered());
+        TankFiles files(DataFolder::current());
+        tankset tanks;
+        files.load(tanks);
+        QCOMPARE(::rmdir(folder.constData()), 0);
+
+        const std::optional<SaveFailure> failure = files.save(tanks);
+        QVERIFY(failure);
+        QCOMPARE(failure->file, QFile::decodeName(folder) + "/log.dat");
+        QCOMPARE(failure->reason, "its folder " + QFile::decodeName(folder) +
+                                      " was deleted while the calculator ran, so no file can be "
+                                      "saved in it (" +
+                                      qt_error_string(ENOENT) + ")");
+    }
+
     // A log the user may write but not read: the save goes on, and only when it fails and
     // must put back the partial record its first record covered does that matter, and says so.
     void unreadableLogTailToldWhenTheSaveIsUndone() {
