@@ -3,8 +3,9 @@
 #include "history/csvexport.h"
 #include "history/loghistory.h"
 #include "startup/programidentity.h"
+#include "storage/samefile.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 #include <QString>
 
 namespace mtbe {
@@ -21,6 +22,16 @@ void Tell(QIODevice& err, const QString& message) {
 
 int RunCsvCommand(const QString& logFile, QIODevice& out, QIODevice& err,
                   const CsvOptions& options) {
+    // A redirection can make standard output the log itself (--csv log.dat >> log.dat): the
+    // log would grow by the CSV's text while it is read. Refused before a byte is written.
+    if (auto* file = qobject_cast<QFileDevice*>(&out); file && SameFile(*file, logFile)) {
+        Tell(err, QStringLiteral("cannot write the CSV of %1: standard output is that file "
+                                 "itself (or another name of it), which the CSV would destroy; "
+                                 "nothing was written. Send the CSV to a file of its own, such "
+                                 "as > deliveries.csv")
+                      .arg(logFile));
+        return 1;
+    }
     LogHistory history;
     if (!history.open(logFile)) {
         Tell(err, QStringLiteral("cannot read %1: %2").arg(logFile, history.errorString()));

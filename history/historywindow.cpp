@@ -7,6 +7,7 @@
 #include "printing/failuremessage.h"
 #include "startup/programidentity.h"
 #include "storage/atomicwrite.h"
+#include "storage/samefile.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -242,6 +243,17 @@ void HistoryWindow::exportClicked() {
 }
 
 bool HistoryWindow::exportCsv(const QString& csvFile) {
+    // Replaced by its CSV, the log would be gone: no name of it is written to, however reached.
+    if (SameFile(csvFile, model_->history().fileName())) {
+        QMessageBox::warning(
+            this, QStringLiteral("Export CSV"),
+            QStringLiteral("The CSV file %1 was not written: it is the delivery log shown "
+                           "(%2), which the CSV would replace. Choose another name.")
+                .arg(QDir::toNativeSeparators(csvFile),
+                     QDir::toNativeSeparators(
+                         QFileInfo(model_->history().fileName()).absoluteFilePath())));
+        return false;
+    }
     const std::optional<WriteFailure> failure = WriteFileAtomically(
         csvFile, [this](QIODevice& out) { return WriteCsv(model_->history(), out, csvOptions_); });
     if (failure) {

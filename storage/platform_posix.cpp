@@ -168,6 +168,20 @@ std::optional<QString> LinkOutsideFolder(const QString& name) {
     return QFile::decodeName(path);
 }
 
+std::optional<FileIdentity> IdentityOf(const QString& name) {
+    struct stat status {};
+    if (::stat(Native(name).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+std::optional<FileIdentity> IdentityOf(QFileDevice& file) {
+    struct stat status {};
+    if (::fstat(file.handle(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
 std::optional<FileFailure> Rename(const QString& from, const QString& to) {
     if (::rename(Native(from).constData(), Native(to).constData()) != 0)
         return FromErrno(errno);

@@ -66,6 +66,14 @@ FileKind KindOfHandle(HANDLE handle) {
     }
 }
 
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(handle, &information))
+        return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
 QString CanonicalFolder(const QString& path) {
     return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
 }
@@ -138,6 +146,26 @@ std::optional<QString> LinkOutsideFolder(const QString& name) {
     if (CanonicalFolder(end).compare(CanonicalFolder(name), Qt::CaseInsensitive) != 0)
         return QDir::toNativeSeparators(end);
     return std::nullopt;
+}
+
+std::optional<FileIdentity> IdentityOf(const QString& name) {
+    // No access asked, only the file's information: a file open elsewhere, or one the user may
+    // not read, is looked at all the same; a folder needs the backup flag to be opened at all.
+    const HANDLE handle =
+        ::CreateFileW(Wide(QDir::toNativeSeparators(name)), 0,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const std::optional<FileIdentity> identity = IdentityOfHandle(handle);
+    ::CloseHandle(handle);
+    return identity;
+}
+
+std::optional<FileIdentity> IdentityOf(QFileDevice& file) {
+    if (KindOfHandle(SystemHandle(file)) != FileKind::Regular)
+        return std::nullopt;
+    return IdentityOfHandle(SystemHandle(file));
 }
 
 std::optional<FileFailure> Rename(const QString& from, const QString& to) {

@@ -45,6 +45,18 @@ FileKind KindOf(const QString& name);
 // is no link.
 std::optional<QString> LinkOutsideFolder(const QString& name);
 
+// What makes a file itself, whatever name leads to it: the device and the file number on
+// POSIX, the volume and the file index on Windows.
+struct FileIdentity {
+    quint64 volume = 0;
+    quint64 file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// Of the file `name` leads to, links followed; none when nothing can be looked at there.
+std::optional<FileIdentity> IdentityOf(const QString& name);
+// Of the open file; none for a terminal or a pipe that has none.
+std::optional<FileIdentity> IdentityOf(QFileDevice& file);
+
 // `from` takes the name `to`, replacing whatever had it.
 std::optional<FileFailure> Rename(const QString& from, const QString& to);
 // The same, but fails with Cause::Exists when anything, a dangling link included, has `to`.

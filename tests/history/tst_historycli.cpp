@@ -1,7 +1,9 @@
 #include "history/historyarguments.h"
 #include "history/loghistory.h"
 #include "tests/history/logfiles.h"
+#include "tests/support/files.h"
 #include "tests/support/fixture.h"
+#include "tests/support/links.h"
 #include "tests/support/programrun.h"
 #include "tests/support/systemdifferences.h"
 
@@ -51,6 +53,8 @@ class HistoryCommandLineTest : public QObject {
     void unreadableFile();
     void csvNotWritten_data();
     void csvNotWritten();
+    void csvIntoTheLogItself_data();
+    void csvIntoTheLogItself();
     void fileBeyondTheBound();
     void badArguments_data();
     void badArguments();
@@ -219,6 +223,45 @@ void HistoryCommandLineTest::csvNotWritten() {
     QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
     QCOMPARE(shell.exitCode(), 1);
     QCOMPARE(shell.readAllStandardError(), message);
+}
+
+void HistoryCommandLineTest::csvIntoTheLogItself_data() {
+    QTest::addColumn<QString>("redirection"); // of standard output, in the shell
+
+    // clang-format off
+    QTest::newRow("appended to the log")              << ">>log.dat";
+    QTest::newRow("appended to a hard link of it")    << ">>backup.dat";
+    QTest::newRow("appended through a link to it")    << ">>link.dat";
+    QTest::newRow("the log opened to read and write") << "1<>log.dat";
+    // clang-format on
+}
+
+// Standard output that is the log itself would grow by the CSV's text while it is read: the
+// command refuses before it writes a byte, and the log keeps its bytes.
+void HistoryCommandLineTest::csvIntoTheLogItself() {
+    QFETCH(QString, redirection);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty())
+        QSKIP("needs a POSIX shell, to point standard output at the log");
+    QTemporaryDir folder;
+    const QByteArray bytes = Fixture(QStringLiteral("small-log.dat"));
+    const QString log = WriteLog(folder.path(), bytes);
+    QVERIFY(MakeHardLink(log, folder.filePath(QStringLiteral("backup.dat"))));
+    QVERIFY(
+        MakeSymbolicLink(QStringLiteral("log.dat"), folder.filePath(QStringLiteral("link.dat"))));
+    QProcess shell;
+    shell.setWorkingDirectory(folder.path());
+    shell.start(QStringLiteral("sh"), {"-c", "exec \"$0\" --csv log.dat " + redirection,
+                                       QStringLiteral(MTBE_HISTORY_PROGRAM)});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(shell.exitCode(), 1);
+    QCOMPARE(shell.readAllStandardError(),
+             QByteArray("mtbe-history: cannot write the CSV of log.dat: standard output is that "
+                        "file itself (or another name of it), which the CSV would destroy; "
+                        "nothing was written. Send the CSV to a file of its own, such as "
+                        "> deliveries.csv\n"));
+    QCOMPARE(FileBytes(log), bytes);
 }
 
 // A sparse file of a billion slots costs nothing on disk; the history must refuse it at

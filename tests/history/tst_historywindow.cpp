@@ -3,7 +3,9 @@
 #include "history/historywindow.h"
 #include "history/saveshadingdelegate.h"
 #include "tests/history/logfiles.h"
+#include "tests/support/files.h"
 #include "tests/support/fixture.h"
+#include "tests/support/links.h"
 #include "tests/support/messageanswerer.h"
 #include "tests/support/mount.h"
 #include "tests/support/pdfprinter.h"
@@ -131,6 +133,8 @@ class HistoryWindowTest : public QObject {
     void exportCsvOfShownRows();
     void exportFailureTold();
     void exportToFullDisk();
+    void exportOntoTheShownLogRefused_data();
+    void exportOntoTheShownLogRefused();
     void menuActions_data();
     void menuActions();
     void fieldsNamedByTheirLabels_data();
@@ -517,6 +521,45 @@ void HistoryWindowTest::exportToFullDisk() {
     QVERIFY2(answerer.texts.front().contains(qt_error_string(ENOSPC)),
              qPrintable(answerer.texts.front()));
     QVERIFY(!QFile::exists(target));
+}
+
+void HistoryWindowTest::exportOntoTheShownLogRefused_data() {
+    QTest::addColumn<QString>("target"); // in the log's folder
+    QTest::addColumn<QString>("made");   // how the target is made: "", "hard" or "symbolic"
+
+    // clang-format off
+    QTest::newRow("the log's own name")       << "log.dat"        << "";
+    QTest::newRow("the name written otherwise") << "sub/../log.dat" << "";
+    QTest::newRow("a hard link of the log")   << "backup.dat"     << "hard";
+    QTest::newRow("a link to the log")        << "history.csv"    << "symbolic";
+    // clang-format on
+}
+
+// The export replaces its file: onto the log it shows, it would replace the log by the CSV.
+void HistoryWindowTest::exportOntoTheShownLogRefused() {
+    QFETCH(QString, target);
+    QFETCH(QString, made);
+
+    QTemporaryDir folder;
+    const QByteArray bytes = Fixture(QStringLiteral("small-log.dat"));
+    const QString log = WriteLog(folder.path(), bytes);
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    const QString path = folder.filePath(target);
+    if (made == QLatin1String("hard") && !MakeHardLink(log, path))
+        QSKIP("this file system makes no hard link");
+    if (made == QLatin1String("symbolic") && !MakeSymbolicLink(QStringLiteral("log.dat"), path))
+        QSKIP("this system makes no symbolic link here");
+    RecordingPrinter printer;
+    HistoryWindow window(log, printer);
+    MessageAnswerer answerer(QStringLiteral("OK"));
+    QVERIFY(!window.exportCsv(path));
+    QCOMPARE(answerer.texts,
+             QStringList{QStringLiteral("The CSV file %1 was not written: it is the delivery log "
+                                        "shown (%2), which the CSV would replace. Choose another "
+                                        "name.")
+                             .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(log))});
+    QCOMPARE(FileBytes(log), bytes);
+    QCOMPARE(QFileInfo(path).isSymLink(), made == QLatin1String("symbolic"));
 }
 
 void HistoryWindowTest::menuActions_data() {
