@@ -51,11 +51,18 @@ void AppendField(std::string& line, std::string_view text, bool formulaGuard) {
     line += '"';
 }
 
+// A write that takes only part of the bytes sets no error: writing the rest makes the system
+// say why (a full disk), instead of leaving "Unknown error".
 bool Flush(std::string& buffer, QIODevice& out) {
-    const bool written = out.write(buffer.data(), static_cast<qint64>(buffer.size())) ==
-                         static_cast<qint64>(buffer.size());
+    const auto size = static_cast<qint64>(buffer.size());
+    qint64 done = 0;
+    for (qint64 written = 0; done < size; done += written) {
+        written = out.write(buffer.data() + done, size - done);
+        if (written <= 0)
+            break;
+    }
     buffer.clear();
-    return written;
+    return done == size;
 }
 
 // The Tank field of each name field met: a log holds a handful of names, so each is decoded

@@ -4,6 +4,7 @@
 #include "tests/support/files.h"
 #include "tests/support/fixture.h"
 #include "tests/support/links.h"
+#include "tests/support/mount.h"
 #include "tests/support/programrun.h"
 #include "tests/support/systemdifferences.h"
 
@@ -55,6 +56,7 @@ class HistoryCommandLineTest : public QObject {
     void csvNotWritten();
     void csvIntoTheLogItself_data();
     void csvIntoTheLogItself();
+    void csvToAFullFileSystem();
     void fileBeyondTheBound();
     void badArguments_data();
     void badArguments();
@@ -262,6 +264,33 @@ void HistoryCommandLineTest::csvIntoTheLogItself() {
                         "nothing was written. Send the CSV to a file of its own, such as "
                         "> deliveries.csv\n"));
     QCOMPARE(FileBytes(log), bytes);
+}
+
+// A file system with room for part of the CSV takes that part, then refuses the rest: the
+// message gives the system's reason, never "Unknown error".
+void HistoryCommandLineTest::csvToAFullFileSystem() {
+    QTemporaryDir logFolder;
+    QByteArray log;
+    for (int i = 0; i < 1000; ++i) // about 80 KB of CSV, more than the room left
+        log += Bytes(
+            {Record("Premium", At(2024, 4, 11, 16, 45, 30).addSecs(i), {1, 800, 200, 5, 1, 0})});
+    WriteLog(logFolder.path(), log);
+    QTemporaryDir disk;
+    const Mount tmpfs({"-t", "tmpfs", "-o", "size=64k", "tmpfs"}, disk.path());
+    if (!tmpfs.mounted())
+        QSKIP(qPrintable("cannot mount a tmpfs here: " + tmpfs.failure()));
+    FillUpLeaving(disk.filePath(QStringLiteral("filler")), 8192);
+
+    QProcess shell;
+    shell.setWorkingDirectory(logFolder.path());
+    shell.start(QStringLiteral("sh"),
+                {"-c", "exec \"$0\" --csv log.dat >\"$1\"", QStringLiteral(MTBE_HISTORY_PROGRAM),
+                 disk.filePath(QStringLiteral("deliveries.csv"))});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(shell.exitCode(), 1);
+    QCOMPARE(shell.readAllStandardError(), "mtbe-history: cannot write the CSV of log.dat: " +
+                                               qt_error_string(ENOSPC).toUtf8() + "\n");
 }
 
 // A sparse file of a billion slots costs nothing on disk; the history must refuse it at

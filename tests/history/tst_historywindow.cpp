@@ -132,6 +132,7 @@ class HistoryWindowTest : public QObject {
     void longPrintAsked();
     void exportCsvOfShownRows();
     void exportFailureTold();
+    void exportToFullDisk_data();
     void exportToFullDisk();
     void exportOntoTheShownLogRefused_data();
     void exportOntoTheShownLogRefused();
@@ -504,17 +505,33 @@ void HistoryWindowTest::exportFailureTold() {
 
 // Qt 6.4's QSaveFile reports success for a small file whose buffered bytes did not fit, and
 // leaves an empty file: the export must see the full disk and leave no file behind.
-// Mounting needs root (and Linux): without it the test skips with mount's own reason.
+// Mounting needs root (and Linux): without it the test skips with mount's own reason. A disk
+// with room for part of the CSV takes that part first: the write that fails then must still
+// give the system's reason.
+void HistoryWindowTest::exportToFullDisk_data() {
+    QTest::addColumn<qint64>("room");
+
+    QTest::newRow("no room at all") << qint64(0);
+    QTest::newRow("room for part of the CSV") << qint64(8192);
+}
+
 void HistoryWindowTest::exportToFullDisk() {
+    QFETCH(qint64, room);
+
+    QTemporaryDir logFolder;
+    QByteArray log;
+    for (int i = 0; i < 1000; ++i) // about 80 KB of CSV, more than the room left
+        log += Bytes(
+            {Record("Premium", At(2024, 4, 11, 16, 45, 30).addSecs(i), {1, 800, 200, 5, 1, 0})});
     QTemporaryDir folder;
     const Mount disk({"-t", "tmpfs", "-o", "size=64k", "tmpfs"}, folder.path());
     if (!disk.mounted())
         QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here: ") + disk.failure()));
-    FillUp(folder.filePath(QStringLiteral("filler")));
+    FillUpLeaving(folder.filePath(QStringLiteral("filler")), room);
 
     const QString target = folder.filePath(QStringLiteral("history.csv"));
     RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(WriteLog(logFolder.path(), log), printer);
     MessageAnswerer answerer(QStringLiteral("OK"));
     QVERIFY(!window.exportCsv(target));
     QCOMPARE(answerer.texts.size(), 1);

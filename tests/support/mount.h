@@ -53,4 +53,12 @@ inline void FillUp(const QString& path) {
     ::close(file);
 }
 
+// The same, then gives `room` bytes back: a write larger than that is taken in part before
+// the file system refuses the rest.
+inline void FillUpLeaving(const QString& path, qint64 room) {
+    FillUp(path);
+    QFile filler(path);
+    QVERIFY2(filler.resize(filler.size() - room), qPrintable(filler.errorString()));
+}
+
 } // namespace mtbe::test
