@@ -24,6 +24,14 @@ QByteArray Bytes(std::initializer_list<logrecord> records) {
     return bytes;
 }
 
+QByteArray ManyRecords(int count) {
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += Bytes(
+            {Record("Premium", At(2024, 4, 11, 16, 45, 30).addSecs(i), {1, 800, 200, 5, 1, 0})});
+    return bytes;
+}
+
 QDateTime At(int year, int month, int day, int hour, int minute, int second) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime);
 }

@@ -20,6 +20,9 @@ using LogNumbers = std::array<float, 6>;
 logrecord Record(const std::string& utf8Name, const QDateTime& saved, const LogNumbers& numbers);
 QByteArray Bytes(std::initializer_list<logrecord> records);
 
+// `count` records of one tank, saved a second apart.
+QByteArray ManyRecords(int count);
+
 // A local date and time on a day without a clock change.
 QDateTime At(int year, int month, int day, int hour, int minute, int second);
 

@@ -36,6 +36,19 @@ Run History(const QStringList& arguments, const QString& folder = QString()) {
     return {run.exitCode, run.output, run.errors};
 }
 
+// `--csv log.dat` in `folder`, standard output redirected by the shell as `redirection` says
+// (">>log.dat", ">&-"), in which "$1" stands for `argument`.
+Run CsvInShell(const QString& folder, const QString& redirection, const QString& argument = {}) {
+    QProcess shell;
+    shell.setWorkingDirectory(folder);
+    shell.start(QStringLiteral("sh"), {"-c", "exec \"$0\" --csv log.dat " + redirection,
+                                       QStringLiteral(MTBE_HISTORY_PROGRAM), argument});
+    if (!shell.waitForFinished(60000) || shell.exitStatus() != QProcess::NormalExit)
+        qFatal("mtbe-history did not finish normally: %s",
+               shell.readAllStandardError().constData());
+    return {shell.exitCode(), shell.readAllStandardOutput(), shell.readAllStandardError()};
+}
+
 } // namespace
 
 class HistoryCommandLineTest : public QObject {
@@ -217,14 +230,9 @@ void HistoryCommandLineTest::csvNotWritten() {
         QSKIP("needs a POSIX shell, to close standard output or point it at /dev/full");
     QTemporaryDir folder;
     WriteLog(folder.path(), Fixture(QStringLiteral("premium-record.bin")));
-    QProcess shell;
-    shell.setWorkingDirectory(folder.path());
-    shell.start(QStringLiteral("sh"), {"-c", "exec \"$0\" --csv log.dat " + redirection,
-                                       QStringLiteral(MTBE_HISTORY_PROGRAM)});
-    QVERIFY(shell.waitForFinished(60000));
-    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(shell.exitCode(), 1);
-    QCOMPARE(shell.readAllStandardError(), message);
+    const Run run = CsvInShell(folder.path(), redirection);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, message);
 }
 
 void HistoryCommandLineTest::csvIntoTheLogItself_data() {
@@ -251,14 +259,9 @@ void HistoryCommandLineTest::csvIntoTheLogItself() {
     QVERIFY(MakeHardLink(log, folder.filePath(QStringLiteral("backup.dat"))));
     QVERIFY(
         MakeSymbolicLink(QStringLiteral("log.dat"), folder.filePath(QStringLiteral("link.dat"))));
-    QProcess shell;
-    shell.setWorkingDirectory(folder.path());
-    shell.start(QStringLiteral("sh"), {"-c", "exec \"$0\" --csv log.dat " + redirection,
-                                       QStringLiteral(MTBE_HISTORY_PROGRAM)});
-    QVERIFY(shell.waitForFinished(60000));
-    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(shell.exitCode(), 1);
-    QCOMPARE(shell.readAllStandardError(),
+    const Run run = CsvInShell(folder.path(), redirection);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err,
              QByteArray("mtbe-history: cannot write the CSV of log.dat: standard output is that "
                         "file itself (or another name of it), which the CSV would destroy; "
                         "nothing was written. Send the CSV to a file of its own, such as "
@@ -270,27 +273,18 @@ void HistoryCommandLineTest::csvIntoTheLogItself() {
 // message gives the system's reason, never "Unknown error".
 void HistoryCommandLineTest::csvToAFullFileSystem() {
     QTemporaryDir logFolder;
-    QByteArray log;
-    for (int i = 0; i < 1000; ++i) // about 80 KB of CSV, more than the room left
-        log += Bytes(
-            {Record("Premium", At(2024, 4, 11, 16, 45, 30).addSecs(i), {1, 800, 200, 5, 1, 0})});
-    WriteLog(logFolder.path(), log);
+    WriteLog(logFolder.path(), ManyRecords(1000)); // about 80 KB of CSV, more than the room left
     QTemporaryDir disk;
     const Mount tmpfs({"-t", "tmpfs", "-o", "size=64k", "tmpfs"}, disk.path());
     if (!tmpfs.mounted())
         QSKIP(qPrintable("cannot mount a tmpfs here: " + tmpfs.failure()));
     FillUpLeaving(disk.filePath(QStringLiteral("filler")), 8192);
 
-    QProcess shell;
-    shell.setWorkingDirectory(logFolder.path());
-    shell.start(QStringLiteral("sh"),
-                {"-c", "exec \"$0\" --csv log.dat >\"$1\"", QStringLiteral(MTBE_HISTORY_PROGRAM),
-                 disk.filePath(QStringLiteral("deliveries.csv"))});
-    QVERIFY(shell.waitForFinished(60000));
-    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(shell.exitCode(), 1);
-    QCOMPARE(shell.readAllStandardError(), "mtbe-history: cannot write the CSV of log.dat: " +
-                                               qt_error_string(ENOSPC).toUtf8() + "\n");
+    const Run run =
+        CsvInShell(logFolder.path(), ">\"$1\"", disk.filePath(QStringLiteral("deliveries.csv")));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "mtbe-history: cannot write the CSV of log.dat: " +
+                          qt_error_string(ENOSPC).toUtf8() + "\n");
 }
 
 // A sparse file of a billion slots costs nothing on disk; the history must refuse it at

@@ -519,10 +519,7 @@ void HistoryWindowTest::exportToFullDisk() {
     QFETCH(qint64, room);
 
     QTemporaryDir logFolder;
-    QByteArray log;
-    for (int i = 0; i < 1000; ++i) // about 80 KB of CSV, more than the room left
-        log += Bytes(
-            {Record("Premium", At(2024, 4, 11, 16, 45, 30).addSecs(i), {1, 800, 200, 5, 1, 0})});
+    const QByteArray log = ManyRecords(1000); // about 80 KB of CSV, more than the room left
     QTemporaryDir folder;
     const Mount disk({"-t", "tmpfs", "-o", "size=64k", "tmpfs"}, folder.path());
     if (!disk.mounted())
