@@ -106,7 +106,7 @@ std::optional<QString> WriteCsv(LogHistory& history, QIODevice& out, const CsvOp
     buffer.reserve(FlushBytes + 4096);
     if (options.byteOrderMark)
         buffer += "\xEF\xBB\xBF";
-    for (int c = 0; c < HistoryColumnCount; ++c) {
+    for (int c = 0; c < CsvColumnCount; ++c) {
         if (c > 0)
             buffer += ',';
         AppendField(buffer, ColumnTitle(static_cast<HistoryColumn>(c)).toStdString(), false);
@@ -117,7 +117,7 @@ std::optional<QString> WriteCsv(LogHistory& history, QIODevice& out, const CsvOp
     std::string cell;
     bool written = true;
     const bool read = history.forEachRow([&](const HistoryRow& row) {
-        for (int c = 0; c < HistoryColumnCount; ++c) {
+        for (int c = 0; c < CsvColumnCount; ++c) {
             if (c > 0)
                 buffer += ',';
             const auto column = static_cast<HistoryColumn>(c);

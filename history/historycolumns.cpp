@@ -67,6 +67,21 @@ void AppendPercentText(std::string& out, float value) {
         out += PatternNumberText(value, "0.00");
 }
 
+void AppendAfterText(std::string& out, float afterpct) {
+    if (std::isfinite(afterpct) && afterpct < LabelThreshold)
+        out += BelowThresholdText;
+    else
+        AppendPercentText(out, afterpct);
+}
+
+void AppendRefillsText(std::string& out, const logrecord& record) {
+    const std::optional<bool> incalculable = RefillsIncalculable(record.deliveredpct);
+    if (incalculable == true)
+        out += IncalculableText;
+    else if (incalculable == false)
+        AppendPlainText(out, record.refills);
+}
+
 void AppendLabelText(std::string& out, float afterpct) {
     if (std::isfinite(afterpct))
         out += afterpct >= LabelThreshold ? "YES" : "NO";
@@ -95,6 +110,12 @@ void AppendCheckText(std::string& out, const HistoryRow& row) {
 
 } // namespace
 
+std::optional<bool> RefillsIncalculable(float deliveredpct) {
+    if (!std::isfinite(deliveredpct))
+        return std::nullopt;
+    return deliveredpct != 0;
+}
+
 QString ColumnTitle(HistoryColumn column) {
     switch (column) {
     case HistoryColumn::Saved:
@@ -121,6 +142,10 @@ QString ColumnTitle(HistoryColumn column) {
         return QStringLiteral("Record");
     case HistoryColumn::Check:
         return QStringLiteral("Check");
+    case HistoryColumn::StoredRefills:
+        return QStringLiteral("Stored refill estimate");
+    case HistoryColumn::StoredAfterPct:
+        return QStringLiteral("Stored % after");
     }
     return {};
 }
@@ -135,6 +160,8 @@ bool IsNumberColumn(HistoryColumn column) {
     case HistoryColumn::Refills:
     case HistoryColumn::Save:
     case HistoryColumn::Record:
+    case HistoryColumn::StoredRefills:
+    case HistoryColumn::StoredAfterPct:
         return true;
     default:
         return false;
@@ -158,17 +185,21 @@ void AppendCellText(std::string& out, const HistoryRow& row, HistoryColumn colum
     case HistoryColumn::BeforePct:
         return AppendPercentText(out, record.beforepct);
     case HistoryColumn::AfterPct:
-        return AppendPercentText(out, record.afterpct);
+        return AppendAfterText(out, record.afterpct);
     case HistoryColumn::Label:
         return AppendLabelText(out, record.afterpct);
     case HistoryColumn::Refills:
-        return AppendPlainText(out, record.refills);
+        return AppendRefillsText(out, record);
     case HistoryColumn::Save:
         return AppendNumber(out, row.save + 1);
     case HistoryColumn::Record:
         return AppendNumber(out, row.slot.index + 1); // record k counts from 1
     case HistoryColumn::Check:
         return AppendCheckText(out, row);
+    case HistoryColumn::StoredRefills:
+        return AppendPlainText(out, record.refills);
+    case HistoryColumn::StoredAfterPct:
+        return AppendPlainText(out, record.afterpct);
     }
 }
 

@@ -8,6 +8,22 @@
 
 namespace mtbe {
 
+namespace {
+
+// The column of the number as the log holds it, for the cells that show it otherwise.
+std::optional<HistoryColumn> StoredColumn(HistoryColumn shown) {
+    switch (shown) {
+    case HistoryColumn::Refills:
+        return HistoryColumn::StoredRefills;
+    case HistoryColumn::AfterPct:
+        return HistoryColumn::StoredAfterPct;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 HistoryTableModel::HistoryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 bool HistoryTableModel::open(const QString& path) {
@@ -76,7 +92,9 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
         const Qt::Alignment horizontal = IsNumberColumn(column) ? Qt::AlignRight : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
-    if (role != Qt::DisplayRole && role != SaveRole && role != FlaggedRole)
+    const std::optional<HistoryColumn> stored = StoredColumn(column);
+    if (role != Qt::DisplayRole && role != SaveRole && role != FlaggedRole &&
+        !(role == Qt::ToolTipRole && stored))
         return {};
 
     const std::optional<HistoryRow> row = history_.row(index.row());
@@ -89,6 +107,9 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(row->save);
     case FlaggedRole:
         return row->slot.flagged();
+    case Qt::ToolTipRole:
+        return QStringLiteral("%1: %2").arg(ColumnTitle(*stored),
+                                            CellText(*row, *stored, DateForm::Regional));
     default:
         return CellText(*row, column, DateForm::Regional);
     }

@@ -5,6 +5,8 @@
 #include "history/savegroups.h"
 #include "history/slotkeys.h"
 
+#include "core/calculation.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -16,9 +18,13 @@ namespace mtbe {
 
 namespace {
 
-// Keys compare as unsigned integers; an empty cell has the largest.
+// Keys compare as unsigned integers; an empty cell has the largest, a refill estimate shown as
+// "Incalculable" the next: after every number in either direction.
 using Key = std::uint64_t;
 constexpr Key Empty = ~Key{0};
+constexpr Key Incalculable = Empty - 1;
+// Every percentage shown as "less than 0.6" is one value, below every number shown.
+constexpr Key BelowThreshold = 0;
 
 // An order-preserving map of a finite IEEE number onto the integers below Empty.
 template <typename Number> Key NumberKey(Number value) {
@@ -30,11 +36,31 @@ template <typename Number> Key NumberKey(Number value) {
     return (bits & sign) ? Key(Bits(~bits)) : Key(bits | sign);
 }
 
+constexpr int RefillsNumber = 0;
+constexpr int AfterPctNumber = 4;
+constexpr int DeliveredPctNumber = 5;
+
+// The key of the value a number column shows, from the slot's bytes.
+Key ShownNumberKey(HistoryColumn column, int which, QByteArrayView bytes) {
+    const float value = SlotNumber(bytes, which);
+    if (column == HistoryColumn::AfterPct && std::isfinite(value) && value < LabelThreshold)
+        return BelowThreshold;
+    if (column == HistoryColumn::Refills) {
+        const std::optional<bool> incalculable =
+            RefillsIncalculable(SlotNumber(bytes, DeliveredPctNumber));
+        if (!incalculable)
+            return Empty;
+        if (*incalculable)
+            return Incalculable;
+    }
+    return NumberKey(value);
+}
+
 // Which of a slot's six numbers a number column shows.
 std::optional<int> NumberIndex(HistoryColumn column) {
     switch (column) {
     case HistoryColumn::Refills:
-        return 0;
+        return RefillsNumber;
     case HistoryColumn::GallonsDelivered:
         return 1;
     case HistoryColumn::GallonsRemaining:
@@ -42,9 +68,9 @@ std::optional<int> NumberIndex(HistoryColumn column) {
     case HistoryColumn::BeforePct:
         return 3;
     case HistoryColumn::AfterPct:
-        return 4;
+        return AfterPctNumber;
     case HistoryColumn::DeliveredPct:
-        return 5;
+        return DeliveredPctNumber;
     default:
         return std::nullopt;
     }
@@ -118,7 +144,7 @@ std::optional<std::vector<Key>> ColumnKeys(HistoryColumn column, const SlotKeys&
     if (const std::optional<int> which = NumberIndex(column)) {
         const bool read = reader.scanBytes([&](qint64 slot, QByteArrayView bytes) {
             if (slot < count)
-                result[static_cast<std::size_t>(slot)] = NumberKey(SlotNumber(bytes, *which));
+                result[static_cast<std::size_t>(slot)] = ShownNumberKey(column, *which, bytes);
         });
         if (!read)
             return std::nullopt;
@@ -193,12 +219,25 @@ void SortItems(std::vector<Item>& items, KeyOf keyOf, int keyBits) {
     SortStable(items, keyOf, keyBits);
 }
 
-// The key of a column for a sort in either direction: an empty cell stays last.
-Key Directed(Key key, Qt::SortOrder order, Key empty) {
-    return order == Qt::DescendingOrder && key != empty ? empty - 1 - key : key;
+// The key of a column for a sort in either direction: the keys from `last` on (an empty cell,
+// "Incalculable") stay last.
+Key Directed(Key key, Qt::SortOrder order, Key last) {
+    return order == Qt::DescendingOrder && key < last ? last - 1 - key : key;
 }
 
 constexpr Key Empty32 = 0xFFFF'FFFF;
+constexpr Key Incalculable32 = Empty32 - 1;
+
+Key Narrowed(Key key) {
+    switch (key) {
+    case Empty:
+        return Empty32;
+    case Incalculable:
+        return Incalculable32;
+    default:
+        return key;
+    }
+}
 
 // Where every key fits in 32 bits (each column but the save date), a key and the item's place
 // among the slots, newest first, share one number: half the memory of a key and a slot apart.
@@ -206,8 +245,7 @@ std::vector<SlotIndex> OrderOfNarrowKeys(std::vector<Key> keys, Qt::SortOrder or
     const std::size_t count = keys.size();
     std::reverse(keys.begin(), keys.end()); // newest first among equals
     for (std::size_t place = 0; place < count; ++place) {
-        const Key key = keys[place] == Empty ? Empty32 : keys[place];
-        keys[place] = Directed(key, order, Empty32) << 32 | place;
+        keys[place] = Directed(Narrowed(keys[place]), order, Incalculable32) << 32 | place;
     }
     SortItems(
         keys, [](Key packed) { return packed >> 32; }, 32);
@@ -220,7 +258,7 @@ std::vector<SlotIndex> OrderOfNarrowKeys(std::vector<Key> keys, Qt::SortOrder or
 // Keys of 64 bits (save dates) stay where they are; the slots are sorted by them.
 std::vector<SlotIndex> OrderOfWideKeys(std::vector<Key> keys, Qt::SortOrder order) {
     for (Key& key : keys)
-        key = Directed(key, order, Empty);
+        key = Directed(key, order, Incalculable);
     std::vector<SlotIndex> ordered(keys.size());
     for (std::size_t place = 0; place < ordered.size(); ++place) // newest first among equals
         ordered[place] = static_cast<SlotIndex>(ordered.size() - 1 - place);
@@ -237,8 +275,9 @@ std::optional<std::vector<SlotIndex>> SlotOrder(HistoryColumn column, Qt::SortOr
     std::optional<std::vector<Key>> columnKeys = ColumnKeys(column, keys, groups, reader);
     if (!columnKeys)
         return std::nullopt;
-    const bool narrow = std::all_of(columnKeys->begin(), columnKeys->end(),
-                                    [](Key key) { return key == Empty || key < Empty32; });
+    const bool narrow = std::all_of(columnKeys->begin(), columnKeys->end(), [](Key key) {
+        return key >= Incalculable || key < Incalculable32;
+    });
     if (narrow)
         return OrderOfNarrowKeys(std::move(*columnKeys), order);
     return OrderOfWideKeys(std::move(*columnKeys), order);

@@ -1,7 +1,8 @@
 #pragma once
 // The order of the slots when the history is sorted by a column: by the value the column
 // shows (numbers as numbers, names ignoring case, dates in time), rows of equal value newest
-// first, and a cell left empty because the slot is damaged last in either direction.
+// first, and a cell left empty because the slot is damaged last in either direction. A refill
+// estimate shown as "Incalculable" comes after every number, before the empty cells, either way.
 
 #include <Qt>
 

@@ -38,11 +38,11 @@ void PrintRecord(const unsigned char* bytes, long number) {
     const long seconds = std::lround((saved - days) * 86400);
     int year = 0, month = 0, day = 0;
     CivilFromDays(static_cast<long>(days) - 25569, year, month, day);
-    std::printf("%04d-%02d-%02dT%02ld:%02ld:%02ld,%.*s,%g,%g,%.2f,%.2f,%.2f,%s,%g,%ld,%ld,\r\n",
+    std::printf("%04d-%02d-%02dT%02ld:%02ld:%02ld,%.*s,%g,%g,%.2f,%.2f,%.2f,%s,%g,%ld,%ld,,%g,%g\r\n",
                 year, month, day, seconds / 3600, seconds / 60 % 60, seconds % 60, length,
                 reinterpret_cast<const char*>(bytes + 8), numbers[2], numbers[1], numbers[5],
                 numbers[3], numbers[4], numbers[4] >= 0.6f ? "YES" : "NO", numbers[0],
-                number / 4 + 1, number + 1);
+                number / 4 + 1, number + 1, numbers[0], numbers[4]);
 }
 
 } // namespace
@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     std::fseek(log, 0, SEEK_END);
     const long records = std::ftell(log) / RecordSize;
     std::printf("Saved,Tank,Gallons remaining,Gallons delivered,%% MTBE delivered,%% before,"
-                "%% after,Label,Refill estimate,Save,Record,Check\r\n");
+                "%% after,Label,Refill estimate,Save,Record,Check,Stored refill estimate,"
+                "Stored %% after\r\n");
     static unsigned char block[BlockRecords * RecordSize];
     for (long end = records; end > 0; end -= BlockRecords) {
         const long first = end > BlockRecords ? end - BlockRecords : 0;

@@ -220,7 +220,8 @@ void CsvExportTest::namesInFields() {
     const QList<QByteArray> lines = Csv(history).split('\n');
     QCOMPARE(lines.size(), 3); // header, the record, nothing after the last CR LF
     // A log of one record is a save cut short.
-    QCOMPARE(lines[1], line + "200,800,0.00,5.00,1.00,YES,1,1,1,incomplete save: 1 of 4 records\r");
+    QCOMPARE(lines[1],
+             line + "200,800,0.00,5.00,1.00,YES,1,1,1,incomplete save: 1 of 4 records,1,1\r");
 }
 
 void CsvExportTest::fields_data() {
@@ -280,8 +281,9 @@ void CsvExportTest::formulaGuard() {
     QVERIFY(history.open(WriteLog(folder.path(), log)));
     const QByteArray csv = Csv(history);
     const QByteArray record = csv.mid(csv.indexOf("\r\n") + 2);
-    QCOMPARE(record, "2024-04-11T16:45:30," + field +
-                         ",200,800,0.00,5.00,1.00,YES,1,1,1,incomplete save: 1 of 4 records\r\n");
+    QCOMPARE(record,
+             "2024-04-11T16:45:30," + field +
+                 ",200,800,0.00,5.00,1.00,YES,1,1,1,incomplete save: 1 of 4 records,1,1\r\n");
 }
 
 void CsvExportTest::formulaSafe_data() {
@@ -313,7 +315,7 @@ void CsvExportTest::negativeNumbersStayNumbers() {
     QVERIFY(history.open(WriteLog(folder.path(), log)));
     const QList<QByteArray> lines = Csv(history).split('\n');
     QCOMPARE(lines[1], QByteArray("2024-04-11T16:45:30,'-3,-1,-0.5,0.00,5.00,1.00,YES,-3,1,1,"
-                                  "incomplete save: 1 of 4 records\r"));
+                                  "incomplete save: 1 of 4 records,-3,1\r"));
 }
 
 void CsvExportTest::byteOrderMark_data() {
@@ -346,9 +348,11 @@ void CsvExportTest::filteredRowsOnly() {
     const QList<QByteArray> lines = Csv(history).split('\n');
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines[0].startsWith("Saved,Tank,"));
-    QCOMPARE(lines[1], QByteArray("2024-05-02T06:30:00,Premium,0,0,0.00,0.00,0.00,NO,0,4,11,\r"));
+    QCOMPARE(
+        lines[1],
+        QByteArray("2024-05-02T06:30:00,Premium,0,0,0.00,0.00,less than 0.6,NO,0,4,11,,0,0\r"));
     QCOMPARE(lines[2],
-             QByteArray("2024-03-04T07:15:03,Premium,200,800,0.00,5.00,1.00,YES,1,1,2,\r"));
+             QByteArray("2024-03-04T07:15:03,Premium,200,800,0.00,5.00,1.00,YES,1,1,2,,1,1\r"));
 }
 
 void CsvExportTest::refusedWrite() {

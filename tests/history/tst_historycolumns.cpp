@@ -14,7 +14,7 @@ HistoryRow RowWith(float value) {
     HistoryRow row;
     row.slot.record.refills = value;
     row.slot.record.gallonsremaining = value;
-    row.slot.record.afterpct = value;
+    row.slot.record.beforepct = value;
     return row;
 }
 
@@ -31,6 +31,8 @@ class HistoryColumnsTest : public QObject {
   private slots:
     void numberCells_data();
     void numberCells();
+    void shownAsOnTheScreen_data();
+    void shownAsOnTheScreen();
     void savedCells_data();
     void savedCells();
     void savedInAnHourLocalTimeSkips();
@@ -45,7 +47,7 @@ class HistoryColumnsTest : public QObject {
 void HistoryColumnsTest::numberCells_data() {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("plain");   // gallons and the refill estimate
-    QTest::addColumn<QString>("percent"); // the percentages
+    QTest::addColumn<QString>("percent"); // a percentage
 
     constexpr float Infinity = std::numeric_limits<float>::infinity();
     // clang-format off
@@ -69,7 +71,55 @@ void HistoryColumnsTest::numberCells() {
     const HistoryRow row = RowWith(value);
     QCOMPARE(CellText(row, HistoryColumn::Refills, DateForm::Iso), plain);
     QCOMPARE(CellText(row, HistoryColumn::GallonsRemaining, DateForm::Iso), plain);
-    QCOMPARE(CellText(row, HistoryColumn::AfterPct, DateForm::Iso), percent);
+    QCOMPARE(CellText(row, HistoryColumn::BeforePct, DateForm::Iso), percent);
+    QCOMPARE(CellText(row, HistoryColumn::StoredRefills, DateForm::Iso), plain);
+}
+
+// The refill and after-delivery cells read as the calculation screen showed them; the CSV's
+// stored columns keep the numbers.
+void HistoryColumnsTest::shownAsOnTheScreen_data() {
+    QTest::addColumn<float>("deliveredpct");
+    QTest::addColumn<float>("refills");
+    QTest::addColumn<float>("afterpct");
+    QTest::addColumn<QString>("refillCell");
+    QTest::addColumn<QString>("afterCell");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("storedRefills");
+    QTest::addColumn<QString>("storedAfter");
+
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    // clang-format off
+    QTest::newRow("MTBE-free fuel, label required")         << 0.0f  << 9.0f  << 4.0f        << "9"            << "4.00"          << "YES" << "9"  << "4";
+    QTest::newRow("fuel with MTBE: a negative estimate")    << 3.0f  << -7.0f << 2.400002f   << "Incalculable" << "2.40"          << "YES" << "-7" << "2.400002";
+    QTest::newRow("below the threshold, saved as 0")        << 0.0f  << 0.0f  << 0.0f        << "0"            << "less than 0.6" << "NO"  << "0"  << "0";
+    QTest::newRow("just below the threshold")               << 0.0f  << 0.0f  << 0.59999f    << "0"            << "less than 0.6" << "NO"  << "0"  << "0.59999";
+    QTest::newRow("the single nearest 0.6 is not below it") << 0.6f  << 0.0f  << 0.6f        << "Incalculable" << "0.60"          << "YES" << "0"  << "0.6";
+    QTest::newRow("both screen texts at once")              << 15.0f << 4.0f  << 0.0f        << "Incalculable" << "less than 0.6" << "NO"  << "4"  << "0";
+    QTest::newRow("negative zero delivered is none")        << -0.0f << 1.0f  << 1.0f        << "1"            << "1.00"          << "YES" << "1"  << "1";
+    QTest::newRow("delivered % not a number")               << NaN   << 3.0f  << 1.5f        << ""             << "1.50"          << "YES" << "3"  << "1.5";
+    QTest::newRow("after % not a number")                   << 0.0f  << 1.0f  << NaN         << "1"            << ""              << ""    << "1"  << "";
+    // clang-format on
+}
+
+void HistoryColumnsTest::shownAsOnTheScreen() {
+    QFETCH(float, deliveredpct);
+    QFETCH(float, refills);
+    QFETCH(float, afterpct);
+    QFETCH(QString, refillCell);
+    QFETCH(QString, afterCell);
+    QFETCH(QString, label);
+    QFETCH(QString, storedRefills);
+    QFETCH(QString, storedAfter);
+
+    HistoryRow row;
+    row.slot.record.deliveredpct = deliveredpct;
+    row.slot.record.refills = refills;
+    row.slot.record.afterpct = afterpct;
+    QCOMPARE(CellText(row, HistoryColumn::Refills, DateForm::Iso), refillCell);
+    QCOMPARE(CellText(row, HistoryColumn::AfterPct, DateForm::Iso), afterCell);
+    QCOMPARE(CellText(row, HistoryColumn::Label, DateForm::Iso), label);
+    QCOMPARE(CellText(row, HistoryColumn::StoredRefills, DateForm::Iso), storedRefills);
+    QCOMPARE(CellText(row, HistoryColumn::StoredAfterPct, DateForm::Iso), storedAfter);
 }
 
 // Save dates as the calculator writes them: days since 1899-12-30, time of day as fraction.

@@ -220,11 +220,22 @@ void HistoryWindowTest::cellsOfOneRow() {
                                    "% MTBE delivered", "% before", "% after", "Label",
                                    "Refill estimate", "Save", "Record", "Check"}));
     QCOMPARE(superRow, (QStringList{"4/11/24 4:45 PM", "Super \"98\"", "3000", "1000", "0.13",
-                                    "0.75", "0.60", "YES", "2", "2", "6", ""}));
+                                    "0.75", "0.60", "YES", "Incalculable", "2", "6", ""}));
     QCOMPARE(damagedRow,
              (QStringList{"5/2/24 6:00 AM", "Regular 1", "900", "100", "", "2.00", "1.50", "YES",
-                          "3", "3", "9", "numbers not finite; incomplete save: 1 of 4 records"}));
+                          "", "3", "9", "numbers not finite; incomplete save: 1 of 4 records"}));
     QCOMPARE(model.index(4, 0).data(HistoryTableModel::FlaggedRole).toBool(), true);
+
+    // The numbers the log holds behind the texts the calculation screen showed.
+    const auto tip = [&](int row, HistoryColumn column) {
+        return model.index(row, static_cast<int>(column)).data(Qt::ToolTipRole).toString();
+    };
+    QCOMPARE(tip(7, HistoryColumn::Refills), QStringLiteral("Stored refill estimate: 2"));
+    QCOMPARE(tip(6, HistoryColumn::AfterPct), QStringLiteral("Stored % after: 0.59"));
+    QCOMPARE(model.index(6, static_cast<int>(HistoryColumn::AfterPct)).data().toString(),
+             QStringLiteral("less than 0.6"));
+    QCOMPARE(tip(4, HistoryColumn::Refills), QStringLiteral("Stored refill estimate: 3"));
+    QCOMPARE(tip(7, HistoryColumn::Tank), QString());
     QCOMPARE(model.index(3, 0).data(HistoryTableModel::FlaggedRole).toBool(), false);
 }
 
@@ -391,7 +402,7 @@ void HistoryWindowTest::printedLines() {
         "    damaged: date not plausible; numbers not finite",
         "",
         "Saved 3/5/24 7:15 AM",
-        "Mid-grade                 7.25      12.5      0.13   1.00   1.00 YES         -3",
+        "Mid-grade                 7.25      12.5      0.13   1.00   1.00 YES   Incalculable",
         "",
         "Saved 3/4/24 7:15 AM",
         "Premium                    200       800      0.00   5.00   1.00 YES          1",
@@ -415,7 +426,7 @@ void HistoryWindowTest::printedOnPaper() {
                            [&](const QString& line) { return line.simplified() == wanted; });
     };
     QVERIFY2(found("Regular 1 800 200 0.00 5.00 4.00 YES 9"), qPrintable(page));
-    QVERIFY2(found("Super \"98\" 3000 1000 0.13 0.75 0.60 YES 2"), qPrintable(page));
+    QVERIFY2(found("Super \"98\" 3000 1000 0.13 0.75 0.60 YES Incalculable"), qPrintable(page));
     QVERIFY2(found("Tank Gallons Gallons % MTBE % % Label Refill"), qPrintable(page));
     QVERIFY2(found("Saved 3/4/24 7:15 AM"), qPrintable(page));
     QVERIFY2(found("damaged: numbers not finite; incomplete save: 1 of 4 records"),
@@ -666,10 +677,10 @@ void HistoryWindowTest::sortedByHeaderClick() {
 
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
     QCOMPARE(ShownRecords(window.model()),
-             (QList<qint64>{3, 13, 12, 11, 10, 8, 7, 5, 4, 2, 6, 9, 1}));
+             (QList<qint64>{3, 13, 12, 11, 10, 8, 7, 4, 2, 1, 6, 5, 9}));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
     QCOMPARE(ShownRecords(window.model()),
-             (QList<qint64>{1, 9, 6, 2, 13, 12, 11, 10, 8, 7, 5, 4, 3}));
+             (QList<qint64>{1, 2, 13, 12, 11, 10, 8, 7, 4, 3, 6, 5, 9}));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
     QCOMPARE(ShownRecords(window.model()),
              (QList<qint64>{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));

@@ -71,7 +71,8 @@ class LogHistoryTest : public QObject {
 };
 
 // small-log.dat: records 1-4 on 2024-03-04, 5-8 on 2024-04-11, 9-13 on 2024-05-02; record 9 has
-// no number for % MTBE delivered (its cell is empty).
+// no number for % MTBE delivered (its cells of it and of the refills are empty); records 5 and 6
+// had fuel with MTBE delivered (refills "Incalculable"); 7 is 0.59 % after ("less than 0.6").
 void LogHistoryTest::sorted_data() {
     QTest::addColumn<Column>("column");
     QTest::addColumn<int>("order");
@@ -80,12 +81,12 @@ void LogHistoryTest::sorted_data() {
     const int up = Qt::AscendingOrder;
     const int down = Qt::DescendingOrder;
     // clang-format off
-    QTest::newRow("refills up: a negative number first, not as text")  << Column::Refills          << up   << Records{3, 13, 12, 11, 10, 8, 7, 5, 4, 2, 6, 9, 1};
-    QTest::newRow("refills down: equal values newest first")           << Column::Refills          << down << Records{1, 9, 6, 2, 13, 12, 11, 10, 8, 7, 5, 4, 3};
+    QTest::newRow("refills up: a negative number first, Incalculable after the numbers") << Column::Refills << up << Records{3, 13, 12, 11, 10, 8, 7, 4, 2, 1, 6, 5, 9};
+    QTest::newRow("refills down: equal values newest first, Incalculable still after") << Column::Refills << down << Records{1, 2, 13, 12, 11, 10, 8, 7, 4, 3, 6, 5, 9};
     QTest::newRow("gallons remaining up: 7.5 before 200 before 3000")  << Column::GallonsRemaining << up   << Records{13, 12, 11, 10, 8, 4, 3, 7, 2, 1, 9, 5, 6};
     QTest::newRow("delivered % up: the empty cell last")               << Column::DeliveredPct     << up   << Records{13, 12, 11, 10, 8, 7, 4, 3, 2, 1, 6, 5, 9};
     QTest::newRow("delivered % down: the empty cell still last")       << Column::DeliveredPct     << down << Records{5, 6, 13, 12, 11, 10, 8, 7, 4, 3, 2, 1, 9};
-    QTest::newRow("after % down")                                      << Column::AfterPct         << down << Records{1, 10, 9, 3, 2, 6, 7, 13, 12, 11, 8, 5, 4};
+    QTest::newRow("after % down: every less than 0.6 alike, newest first") << Column::AfterPct  << down << Records{1, 10, 9, 3, 2, 6, 13, 12, 11, 8, 7, 5, 4};
     QTest::newRow("tank up: ignoring case, the empty name first")      << Column::Tank             << up   << Records{13, 4, 7, 5, 12, 3, 11, 2, 10, 9, 1, 6, 8};
     QTest::newRow("tank down")                                         << Column::Tank             << down << Records{8, 6, 10, 9, 1, 11, 2, 12, 3, 5, 7, 13, 4};
     QTest::newRow("saved up: the same second newest first")            << Column::Saved            << up   << Records{1, 3, 2, 4, 5, 7, 6, 8, 9, 11, 10, 13, 12};
@@ -226,7 +227,7 @@ void LogHistoryTest::filteredAndSorted() {
     OpenSmallLog(history);
     history.sortBy(Column::Refills, Qt::AscendingOrder);
     history.setFilter(Filter("", "", "", Label::Required));
-    QCOMPARE(Shown(history), (Records{3, 10, 2, 6, 9, 1}));
+    QCOMPARE(Shown(history), (Records{3, 10, 2, 1, 6, 9}));
     history.setFilter(Filter("", "2024-04-11", "", Label::Required));
     QCOMPARE(Shown(history), (Records{10, 6, 9}));
 }
@@ -305,7 +306,8 @@ void LogHistoryTest::sortedAtScale_data() {
 }
 
 // Thousands of slots in no order, repeated values and damaged ones among them: each row's
-// value follows the one before it, equal values newest first, empty cells last.
+// value follows the one before it, equal values newest first, "Incalculable" after the numbers
+// and empty cells last.
 void LogHistoryTest::sortedAtScale() {
     QFETCH(Column, column);
     QFETCH(int, order);
@@ -320,8 +322,10 @@ void LogHistoryTest::sortedAtScale() {
     for (int i = 0; i < 20'000; ++i) {
         const float number =
             next() % 50 == 0 ? std::nanf("") : float(int(next() % 2001) - 1000) / 8;
+        // A third had fuel with MTBE delivered: their refill estimates read "Incalculable".
+        const float deliveredpct = next() % 3 == 0 ? 3 : 0;
         logrecord record = Record("Tank", At(2024, 1, 1, 0, 0, 0).addSecs(next() % 900'000),
-                                  {number, 1, number, 1, 1, 1});
+                                  {number, 1, number, 1, 1, deliveredpct});
         if (i % 500 == 0)
             record.savedat = std::nan("");
         log += EncodeLogRecord(record);
@@ -331,25 +335,29 @@ void LogHistoryTest::sortedAtScale() {
     QVERIFY(history.open(WriteLog(folder.path(), log)));
     history.sortBy(column, static_cast<Qt::SortOrder>(order));
 
-    // The value a row sorts by, none for an empty cell.
-    const auto valueOf = [&](const HistoryRow& row) -> std::optional<double> {
-        const double value = column == Column::Saved     ? row.slot.record.savedat
-                             : column == Column::Refills ? row.slot.record.refills
-                                                         : row.slot.record.gallonsremaining;
-        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    // What a row sorts by: a number first, then "Incalculable", then an empty cell.
+    enum Kind { Number, Incalculable, Empty };
+    const auto valueOf = [&](const HistoryRow& row) -> std::pair<Kind, double> {
+        const logrecord& record = row.slot.record;
+        if (column == Column::Refills && record.deliveredpct != 0)
+            return {Incalculable, 0};
+        const double value = column == Column::Saved     ? record.savedat
+                             : column == Column::Refills ? record.refills
+                                                         : record.gallonsremaining;
+        return {std::isfinite(value) ? Number : Empty, value};
     };
     QCOMPARE(history.rowCount(), qint64(20'000));
     std::optional<HistoryRow> before = history.row(0);
     for (qint64 r = 1; r < history.rowCount(); ++r) {
         const std::optional<HistoryRow> row = history.row(r);
         QVERIFY(row && before);
-        const std::optional<double> a = valueOf(*before);
-        const std::optional<double> b = valueOf(*row);
-        const bool inOrder = !b                            ? true
-                             : !a                          ? false
-                             : *a == *b                    ? before->slot.index > row->slot.index
-                             : order == Qt::AscendingOrder ? *a < *b
-                                                           : *a > *b;
+        const auto [kindA, a] = valueOf(*before);
+        const auto [kindB, b] = valueOf(*row);
+        const bool equal = kindA == kindB && (kindA != Number || a == b);
+        const bool inOrder = kindA != kindB                ? kindA < kindB
+                             : equal                       ? before->slot.index > row->slot.index
+                             : order == Qt::AscendingOrder ? a < b
+                                                           : a > b;
         QVERIFY2(inOrder, qPrintable(QStringLiteral("rows %1 and %2").arg(r - 1).arg(r)));
         before = row;
     }
