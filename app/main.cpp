@@ -1,9 +1,11 @@
+#include "screens/filemessages.h"
 #include "screens/fontsubstitution.h"
 #include "screens/screenmoves.h"
 #include "startup/commandline.h"
 #include "startup/console.h"
 #include "startup/defaultface.h"
 #include "startup/identifyprogram.h"
+#include "startup/sessionend.h"
 
 #include <QApplication>
 
@@ -25,5 +27,12 @@ int main(int argc, char* argv[]) {
     mtbe::ScreenMoves screens(mtbe::DataFolder::current());
     if (!screens.start())
         return 1;
+    // A save that fails with nobody to ask leaves both files as they were and ends all the same.
+    mtbe::WatchSessionEnd(application, [&screens](const std::function<bool()>& mayAskOperator) {
+        if (const auto failure = screens.endSession(mayAskOperator)) {
+            mtbe::Answer(mtbe::NotSavedAtSessionEndText(*failure), true);
+            QApplication::exit(1);
+        }
+    });
     return application.exec();
 }

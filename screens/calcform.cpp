@@ -317,16 +317,45 @@ void calcform::Command1_Click() {
 }
 
 void calcform::Command2_Click() {
-    std::optional<SaveFailure> failure;
-    while ((failure = files_.save(tankset_))) {
-        const AfterSaveFailure choice = AskAfterSaveFailure(this, *failure);
+    if (ended_)
+        return;
+    if (const auto failure = files_.save(tankset_); !failure || settleSaveFailure(*failure))
+        endProgram();
+}
+
+std::optional<SaveFailure> calcform::endSession(const std::function<bool()>& mayAskOperator) {
+    if (ended_)
+        return std::nullopt;
+    const auto failure = files_.save(tankset_);
+    if (!failure) {
+        endProgram();
+        return std::nullopt;
+    }
+    if (!mayAskOperator || !mayAskOperator())
+        return failure;
+    if (settleSaveFailure(*failure))
+        endProgram();
+    return std::nullopt;
+}
+
+bool calcform::settleSaveFailure(SaveFailure failure) {
+    for (;;) {
+        const AfterSaveFailure choice = AskAfterSaveFailure(this, failure);
         if (choice == AfterSaveFailure::StayInProgram)
-            return;
+            return false;
         if (choice == AfterSaveFailure::ExitWithoutSaving)
-            break;
+            return true;
         if (choice == AfterSaveFailure::SaveWithoutKeeping)
             files_.replaceWithoutKeeping();
+        const auto again = files_.save(tankset_);
+        if (!again)
+            return true;
+        failure = *again;
     }
+}
+
+void calcform::endProgram() {
+    ended_ = true;
     endProgram_();
 }
 

@@ -34,6 +34,13 @@ class calcform : public ScreenWindow {
     void Load();
 
     const tankset& tanks() const { return tankset_; }
+
+    // The desktop session ends or the program is told to end: saves what "Exit Program" saves
+    // and ends the program. After a failed save, when `mayAskOperator` says the operator can
+    // still be asked (it holds the session's end back), the failure's choices follow as at
+    // "Exit Program"; otherwise the files stay as they were, the program is not ended here
+    // and the failure comes back.
+    std::optional<SaveFailure> endSession(const std::function<bool()>& mayAskOperator);
     void setLabelRowColor(int index, std::uint32_t bgr);
 
   signals:
@@ -51,6 +58,10 @@ class calcform : public ScreenWindow {
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
+    // The operator's choices after a failed exit save, until a save succeeds: true when the
+    // program is to end, false when they stay in it.
+    bool settleSaveFailure(SaveFailure failure);
+    void endProgram();
 
     // A loaded name too long to show whole is shown cut short; while its box still shows
     // that, Calculate keeps the whole name.
@@ -71,6 +82,9 @@ class calcform : public ScreenWindow {
     Clock clock_;
     PrinterFactory printers_;
     std::function<void()> endProgram_;
+    // Set once the exit's save is done: a session's end or a second click that comes after it
+    // must not append the four records again.
+    bool ended_ = false;
 };
 
 } // namespace mtbe

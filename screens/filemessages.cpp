@@ -103,6 +103,17 @@ QString SaveFailureText(const SaveFailure& failure) {
            Choices(failure);
 }
 
+QString NotSavedAtSessionEndText(const SaveFailure& failure) {
+    const bool undone = failure.carryOverIntact && failure.logIntact;
+    return QStringLiteral("The tanks could not be saved as the program was ended: %1: %2. %3\n")
+        .arg(QDir::toNativeSeparators(failure.file), failure.reason,
+             undone ? QStringLiteral("previous.txt and log.dat are as the last complete exit "
+                                     "left them.")
+                    : QStringLiteral("They could not both be put back as they were: "
+                                     "previous.txt may hold part of this save, or log.dat some "
+                                     "of its records."));
+}
+
 AfterSaveFailure AskAfterSaveFailure(QWidget* parent, const SaveFailure& failure) {
     QMessageBox box(QMessageBox::Warning, parent->windowTitle(), SaveFailureText(failure),
                     QMessageBox::NoButton, parent);

@@ -23,6 +23,9 @@ void ShowLoadProblem(QWidget* parent, const LoadOutcome& outcome);
 enum class AfterSaveFailure { TryAgain, SaveWithoutKeeping, StayInProgram, ExitWithoutSaving };
 
 QString SaveFailureText(const SaveFailure& failure);
+// For standard error: the session ended or the program was told to end, and the save failed
+// with nobody there to choose.
+QString NotSavedAtSessionEndText(const SaveFailure& failure);
 // "Save Without Keeping It" is offered only when the failure says the damaged carry-over
 // file can be kept in no way.
 AfterSaveFailure AskAfterSaveFailure(QWidget* parent, const SaveFailure& failure);

@@ -31,6 +31,14 @@ bool ScreenMoves::start() {
     return true;
 }
 
+std::optional<SaveFailure> ScreenMoves::endSession(const std::function<bool()>& mayAskOperator) {
+    if (!calcform_) {
+        endProgram_();
+        return std::nullopt;
+    }
+    return calcform_->endSession(mayAskOperator);
+}
+
 // exit(), not quit(): Qt 6's quit() first asks every window to close, and the screens
 // refuse that.
 void ScreenMoves::quitApplication() {

@@ -8,9 +8,11 @@
 #include "printing/printer.h"
 #include "storage/datafolder.h"
 #include "storage/folderlock.h"
+#include "storage/tankfiles.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -33,6 +35,10 @@ class ScreenMoves {
     // False when another calculator holds the folder: the operator is told, nothing is read
     // or written, and the program should end.
     bool start();
+
+    // The desktop session ends or the program is told to end: as calcform::endSession, and
+    // with no calculation screen yet, nothing loaded to save, it ends the program at once.
+    std::optional<SaveFailure> endSession(const std::function<bool()>& mayAskOperator);
 
     splash* startScreen() const { return splash_.get(); }
     calcform* calculationScreen() const { return calcform_.get(); } // null before its first show

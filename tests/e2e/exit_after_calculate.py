@@ -13,7 +13,14 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 from datafiles import RECORD_SIZE, TANKS, fixture, log_records  # noqa: E402
 from screenpoints import CALCULATE, EXIT_PROGRAM, GO  # noqa: E402
+from waiting import wait_for  # noqa: E402
+from windowimage import WindowImage  # noqa: E402
 from xsession import XSession  # noqa: E402
+
+# A point inside tank 1's label box (text7(0), 2400, 5805 twips), clear of its text, and the
+# light yellow of "  YES".
+FIRST_LABEL_BOX = (2400 // 15 + 6, 5805 // 15 + 5)
+LIGHT_YELLOW = (255, 255, 128)
 
 EXPECTED_PREVIOUS = (b'"Regular 1","4.00",9\r\n"Premium","1.00",1\r\n'
                      b'"Mid-grade","1.00",-3\r\n"","0.00",0\r\n')
@@ -44,9 +51,10 @@ def main(program):
     print("PASS: previous.txt and the four log records")
 
 
-def run(start):
+def run(start, end=None):
     """The whole run, with the calculator that start(session, data folder, log) starts (the
-    Windows one starts it under wine)."""
+    Windows one starts it under wine), ended by end(session, calculator, window, log) once the
+    delivery is calculated: by default "Exit Program"."""
     with tempfile.TemporaryDirectory(prefix="mtbe-e2e-") as work, XSession() as session:
         data = Path(work) / "data"
         data.mkdir()
@@ -54,7 +62,8 @@ def run(start):
         log = Path(work) / "program.log"
         calculator = start(session, data, log)
         try:
-            drive(session, calculator, log)
+            window = calculate(session, calculator, log)
+            (end or exit_program)(session, calculator, window, log)
         finally:
             if calculator.poll() is None:
                 calculator.kill()
@@ -62,7 +71,9 @@ def run(start):
         check_files(data, log)
 
 
-def drive(session, calculator, log):
+def calculate(session, calculator, log):
+    """Types the delivery, tries to close the screen and presses "Calculate"; gives the
+    calculation screen's window once its first label box shows the result."""
     session.click(session.visible_window("splash"), *GO)
     calc = session.visible_window("MTBE Calculation Form")
     session.wait_active(calc)
@@ -80,8 +91,13 @@ def drive(session, calculator, log):
     if calculator.poll() is not None:
         fail("a close request ended the program", log)
     session.click(calc, *CALCULATE)
-    time.sleep(0.3)
-    session.click(calc, *EXIT_PROGRAM)
+    wait_for(lambda: WindowImage.capture(session, calc).pixel(*FIRST_LABEL_BOX) == LIGHT_YELLOW,
+             "Calculate to colour tank 1's label box")
+    return calc
+
+
+def exit_program(session, calculator, window, log):
+    session.click(window, *EXIT_PROGRAM)
     try:
         status = calculator.wait(timeout=10)
     except subprocess.TimeoutExpired:

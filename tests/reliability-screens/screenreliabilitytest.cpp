@@ -72,6 +72,8 @@ class ScreenReliabilityTest : public QObject {
     void armedFaultIsToldAndLosesNothing_data();
     void armedFaultIsToldAndLosesNothing();
     void damagedFileThatCannotBeKeptIsReplacedOnlyWhenAgreed();
+    void sessionEndSavesAsExitOrLeavesTheFiles_data();
+    void sessionEndSavesAsExitOrLeavesTheFiles();
 
   private:
     QString file(const QString& name) const { return dir_->filePath(name); }
@@ -453,7 +455,8 @@ void ScreenReliabilityTest::armedFaultIsToldAndLosesNothing() {
     const QString reason = QStringLiteral("Reason: ") + qt_error_string(error);
 
     // A save that ran to its end: the program ended once, the files hold the new tanks and
-    // four records more, never more; then the former files go back for the next point.
+    // four records more, never more; then the former files go back and the program starts
+    // again for the next point (an ended program saves nothing more).
     auto checkSavedAndStartAgain = [&](const QByteArray& where) {
         QVERIFY2(endCalls_ == 1, (where + ": the program did not end once").constData());
         QVERIFY2(FileBytes(file("previous.txt")) == newPrevious,
@@ -464,6 +467,9 @@ void ScreenReliabilityTest::armedFaultIsToldAndLosesNothing() {
         endCalls_ = 0;
         QVERIFY(WriteFile(file("previous.txt"), formerPrevious));
         QVERIFY(WriteFile(file("log.dat"), formerLog));
+        screens_.reset();
+        calc_ = startIn(dir_->path(), screens_);
+        renameFirstTankAndCalculate(QStringLiteral("Unleaded 4"));
     };
 
     int told = 0;
@@ -559,3 +565,85 @@ void ScreenReliabilityTest::damagedFileThatCannotBeKeptIsReplacedOnlyWhenAgreed(
 
 QTEST_MAIN(ScreenReliabilityTest)
 #include "screenreliabilitytest.moc"
+
+namespace {
+
+// Who the session's end lets the program ask after a failed save.
+enum class Asking { Nobody, SessionRefuses, Operator };
+
+} // namespace
+
+void ScreenReliabilityTest::sessionEndSavesAsExitOrLeavesTheFiles_data() {
+    QTest::addColumn<int>("failures"); // file operations failing with ENOSPC from the first
+    QTest::addColumn<int>("asking");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("ended");
+    QTest::addColumn<bool>("heldBack"); // the session's end was held back to ask
+    const QString none;
+    const int nobody = int(Asking::Nobody);
+    const int refuses = int(Asking::SessionRefuses);
+    const int operatorThere = int(Asking::Operator);
+    // clang-format off
+    QTest::newRow("saved, a signal")                        << 0    << nobody        << none << true  << true  << false;
+    QTest::newRow("saved, the operator could be asked")     << 0    << operatorThere << none << true  << true  << false;
+    QTest::newRow("disk full, a signal")                    << 1000 << nobody        << none << false << false << false;
+    QTest::newRow("disk full, the session allows no question") << 1000 << refuses    << none << false << false << false;
+    QTest::newRow("disk full, the operator stays")          << 1000 << operatorThere << "Stay in the Program" << false << false << true;
+    QTest::newRow("disk full, exit without saving")         << 1000 << operatorThere << "Exit Without Saving" << false << true  << true;
+    QTest::newRow("disk full once, the operator tries again") << 1  << operatorThere << "Try Again"           << true  << true  << true;
+    // clang-format on
+}
+
+// The session ends after "Calculate": the save is the one "Exit Program" makes; a failed one
+// leaves both files as they were and asks only where the session lets the operator be asked.
+// Once ended, neither another session end nor "Exit Program" saves a second time.
+void ScreenReliabilityTest::sessionEndSavesAsExitOrLeavesTheFiles() {
+    QFETCH(int, failures);
+    QFETCH(int, asking);
+    QFETCH(QString, answer);
+    QFETCH(bool, saved);
+    QFETCH(bool, ended);
+    QFETCH(bool, heldBack);
+    renameFirstTankAndCalculate(QStringLiteral("Unleaded 4"));
+    const QByteArray formerPrevious = FileBytes(file("previous.txt"));
+    const QByteArray formerLog = FileBytes(file("log.dat"));
+    QByteArray newPrevious = formerPrevious;
+    newPrevious.replace(QByteArray("Regular 1"), QByteArray("Unleaded 4"));
+
+    int askedFor = 0;
+    std::function<bool()> mayAsk;
+    if (asking != int(Asking::Nobody))
+        mayAsk = [&] {
+            ++askedFor;
+            return asking == int(Asking::Operator);
+        };
+    std::optional<SaveFailure> failure;
+    {
+        std::unique_ptr<MessageAnswerer> answerer;
+        if (!answer.isEmpty())
+            answerer = std::make_unique<MessageAnswerer>(answer);
+        if (failures > 0)
+            faults::Arm(1, ENOSPC, failures);
+        failure = screens_->endSession(mayAsk);
+        faults::Disarm();
+        if (answerer)
+            QCOMPARE(answerer->texts.size(), 1);
+    }
+    QCOMPARE(askedFor > 0, heldBack || (asking == int(Asking::SessionRefuses) && failures > 0));
+    QCOMPARE(failure.has_value(), !saved && !ended && !heldBack);
+    if (failure)
+        QCOMPARE(failure->reason, qt_error_string(ENOSPC));
+    QCOMPARE(endCalls_, ended ? 1 : 0);
+    QCOMPARE(FileBytes(file("previous.txt")), saved ? newPrevious : formerPrevious);
+    QCOMPARE(FileBytes(file("log.dat")).size(), formerLog.size() + (saved ? 4 * 52 : 0));
+    QVERIFY(FileBytes(file("log.dat")).startsWith(formerLog));
+
+    if (!ended)
+        return;
+    const QByteArray endedLog = FileBytes(file("log.dat"));
+    QCOMPARE(screens_->endSession(mayAsk), std::nullopt);
+    QTest::mouseClick(Button(calc_, "Command2"), Qt::LeftButton); // "Exit Program"
+    QCOMPARE(endCalls_, 1);
+    QCOMPARE(FileBytes(file("log.dat")), endedLog);
+}
