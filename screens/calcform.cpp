@@ -142,7 +142,8 @@ void calcform::createGrid() {
         std::array<QLineEdit*, TankCount>& row = this->*design.row;
         for (int i = 0; i < TankCount; ++i) {
             auto* box = new QLineEdit(this);
-            box->setObjectName(QStringLiteral("%1(%2)").arg(design.objectName).arg(i));
+            box->setObjectName(
+                QStringLiteral("%1(%2)").arg(QLatin1String(design.objectName)).arg(i));
             const int top = (design.row == &calcform::Text4 && i == 0) ? FirstLine5Top : design.top;
             box->setGeometry(TwipsRect(design.lefts[i], top, 1212, design.height));
             box->setMaxLength(std::numeric_limits<int>::max());
