@@ -3,24 +3,9 @@
 #include "printing/printer.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace mtbe {
-
-namespace {
-
-// Hides the box when the print is over, also when it ends early.
-class ShownWhilePrinting {
-  public:
-    explicit ShownWhilePrinting(QLineEdit& box) : box_(box) { box_.show(); }
-    ~ShownWhilePrinting() { box_.hide(); }
-    ShownWhilePrinting(const ShownWhilePrinting&) = delete;
-    ShownWhilePrinting& operator=(const ShownWhilePrinting&) = delete;
-
-  private:
-    QLineEdit& box_;
-};
-
-} // namespace
 
 std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, const QRect& form,
                                                    QLineEdit& timeStamp, Printer& printer,
@@ -28,7 +13,9 @@ std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, const QRect&
     timeStamp.setText(DateTimeText(clock));
     // Some regional forms are longer than the box: the start, the date, stays in view.
     timeStamp.setCursorPosition(0);
-    const ShownWhilePrinting shown(timeStamp);
+    timeStamp.show();
+    // Hidden again when the print is over, also when it ends early.
+    const auto hideAgain = qScopeGuard([&timeStamp] { timeStamp.hide(); });
     return printer.printWindowImage(window, form);
 }
 
