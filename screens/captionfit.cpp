@@ -22,7 +22,7 @@ constexpr qreal InkAllowance = 0.5;
 // pixels, a step of some 8 % at these sizes, where a caption is often a fraction of a pixel
 // too tall.
 FittedCaption::FittedCaption(const QString& caption, const QFont& font, const QSizeF& room,
-                             QPaintDevice* device)
+                             const QPaintDevice* device)
     : caption_(caption), layout_(std::make_unique<QTextLayout>(caption, font, device)) {
     QTextOption wrap(Qt::AlignLeft);
     wrap.setWrapMode(QTextOption::WordWrap);

@@ -23,7 +23,7 @@ class FittedCaption {
   public:
     // device gives the resolution the font is measured at (null: the screen's).
     FittedCaption(const QString& caption, const QFont& font, const QSizeF& room,
-                  QPaintDevice* device = nullptr);
+                  const QPaintDevice* device = nullptr);
     ~FittedCaption();
 
     // The caption's width and height as drawn, as shares of their size in the font: 1 for

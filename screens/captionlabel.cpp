@@ -10,7 +10,7 @@ CaptionLabel::CaptionLabel(const QString& caption, QWidget* parent) : QLabel(cap
 
 CaptionLabel::~CaptionLabel() = default;
 
-const FittedCaption& CaptionLabel::fitted() {
+const FittedCaption& CaptionLabel::fitted() const {
     if (!fitted_ || fittedText_ != text() || fittedFont_ != font() || fittedSize_ != size()) {
         fitted_ = std::make_unique<FittedCaption>(text(), font(), QSizeF(size()), this);
         fittedText_ = text();
@@ -20,7 +20,7 @@ const FittedCaption& CaptionLabel::fitted() {
     return *fitted_;
 }
 
-void CaptionLabel::paintCaption(QPainter& painter) {
+void CaptionLabel::paintCaption(QPainter& painter) const {
     painter.setPen(palette().color(foregroundRole()));
     fitted().draw(painter);
 }

@@ -18,18 +18,19 @@ class CaptionLabel : public QLabel {
     ~CaptionLabel() override;
 
     // The caption as it is drawn; laid out again once the caption, font or size changed.
-    const FittedCaption& fitted();
+    const FittedCaption& fitted() const;
     // Draws the caption with its top left at the painter's origin, not clipped to the label.
-    void paintCaption(QPainter& painter);
+    void paintCaption(QPainter& painter) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    std::unique_ptr<FittedCaption> fitted_;
-    QString fittedText_;
-    QFont fittedFont_;
-    QSize fittedSize_;
+    // A cache of what the caption looks like, as QLabel keeps its own size hints.
+    mutable std::unique_ptr<FittedCaption> fitted_;
+    mutable QString fittedText_;
+    mutable QFont fittedFont_;
+    mutable QSize fittedSize_;
 };
 
 } // namespace mtbe

@@ -111,7 +111,7 @@ void CaptionsTest::everyLabelShowsItsWholeCaption_data() {
 void CaptionsTest::everyLabelShowsItsWholeCaption() {
     QFETCH(QLabel*, label);
     QFETCH(qreal, scale);
-    auto* caption = dynamic_cast<CaptionLabel*>(label);
+    const auto* caption = qobject_cast<const CaptionLabel*>(label);
     QVERIFY2(caption, "a label that does not follow the caption rule");
     // Every character of the caption is on one of the lines drawn.
     const FittedCaption& fitted = caption->fitted();
