@@ -4,6 +4,7 @@
 #include "screens/picturebox.h"
 #include "screens/screenbutton.h"
 #include "screens/systemcolors.h"
+#include "startup/programidentity.h"
 
 #include <QImageReader>
 #include <QLineEdit>
@@ -80,7 +81,7 @@ splash::splash() : ScreenWindow(QStringLiteral("splash"), 7335, 5145) {
     connect(Command1, &QPushButton::clicked, this, &splash::helpRequested);
     connect(Command2, &QPushButton::clicked, this, &splash::goRequested);
 
-    Text2 = new QLineEdit(QStringLiteral("Version 1.0"), this);
+    Text2 = new QLineEdit(QStringLiteral("Version %1").arg(QLatin1String(ProgramVersion)), this);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(TwipsRect(4440, 4080, 1335, 360));
     Text2->setFont(DesignFont(QStringLiteral("Times New Roman"), 9.75, FontStyle::BoldItalic));

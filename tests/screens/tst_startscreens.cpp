@@ -3,6 +3,7 @@
 #include "screens/instructionstext.h"
 #include "screens/picturebox.h"
 #include "screens/splash.h"
+#include "startup/programidentity.h"
 #include "tests/support/messageanswerer.h"
 #include "tests/support/screentest.h"
 
@@ -133,7 +134,7 @@ void StartScreensTest::startScreenTexts() {
              QStringLiteral("Voskrel\n \n \nCalculator to Determine the MTBE Content of Gasoline "
                             "Storage Tanks\n"));
     QCOMPARE(Child<QLineEdit>(&start, QStringLiteral("Text2"))->text(),
-             QStringLiteral("Version 1.0"));
+             QStringLiteral("Version ") + QLatin1String(ProgramVersion));
     QCOMPARE(Button(&start, "Command1")->text(), QStringLiteral("Help"));
     QCOMPARE(Button(&start, "Command2")->text(), QStringLiteral("Go"));
     QVERIFY(!Child<QTextEdit>(&start, QStringLiteral("Text1"))->isReadOnly());
