@@ -1,5 +1,6 @@
 #include "screens/filemessages.h"
 
+#include "startup/programidentity.h"
 #include "storage/folderlock.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ QString AlreadyRunningText(const FolderLock& lock) {
 }
 
 void ShowAlreadyRunning(const FolderLock& lock) {
-    QMessageBox::warning(nullptr, QStringLiteral("MTBE Calculator"), AlreadyRunningText(lock));
+    QMessageBox::warning(nullptr, QLatin1String(CalculatorProgram.title), AlreadyRunningText(lock));
 }
 
 QString LoadProblemText(const LoadOutcome& outcome) {
