@@ -1,5 +1,6 @@
 #include "startup/identifyprogram.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -10,14 +11,16 @@ namespace mtbe {
 
 namespace {
 
-// The sizes up to 64 px rendered from the emblem drawing at build time (startup/CMakeLists.txt),
-// as raw premultiplied RGBA: PNGs would be decoded at every start.
+// Every size the build rendered from the emblem drawing for the window (startup/CMakeLists.txt),
+// as raw premultiplied RGBA named by its size ("32x32.rgba"): PNGs would be decoded at every
+// start.
 QIcon EmblemIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64}) {
-        const QByteArray pixels =
-            QResource(QStringLiteral(":/mtbe/icons/%1x%1.rgba").arg(size)).uncompressedData();
-        if (pixels.size() != qsizetype(size) * size * 4)
+    const QDir icons(QStringLiteral(":/mtbe/icons"));
+    for (const QString& name : icons.entryList(QDir::Files)) {
+        const int size = name.section(u'x', 0, 0).toInt();
+        const QByteArray pixels = QResource(icons.filePath(name)).uncompressedData();
+        if (size <= 0 || pixels.size() != qsizetype(size) * size * 4)
             continue;
         // copy(): the pixels go with the resource's data, which ends here.
         icon.addPixmap(
