@@ -21,7 +21,7 @@ WriteFailure Kept(const QString& reason) {
 
 // Written over the old bytes, then cut: a crash leaves the new content followed by the end of
 // the old one, never an empty file.
-fileops::Failure WriteOver(QFile& file, const QByteArray& bytes) {
+std::optional<FileFailure> WriteOver(QFile& file, const QByteArray& bytes) {
     if (auto failure = fileops::WriteAt(file, 0, bytes))
         return failure;
     if (auto failure = fileops::Resize(file, bytes.size()))
@@ -41,7 +41,7 @@ std::optional<WriteFailure> RewriteInPlace(const QString& path, const FileWriter
     QFile file;
     if (auto failure = fileops::OpenForWriting(file, path, platform::Access::Write))
         return Kept(failure->reason);
-    const fileops::Failure failure = WriteOver(file, rendered.data());
+    const std::optional<FileFailure> failure = WriteOver(file, rendered.data());
     if (!failure)
         return std::nullopt;
 
@@ -49,29 +49,33 @@ std::optional<WriteFailure> RewriteInPlace(const QString& path, const FileWriter
         QStringLiteral("; its former content could not be written back: ");
     if (unreadable) {
         return WriteFailure{
-            *failure + notWrittenBack +
+            failure->reason + notWrittenBack +
                 QStringLiteral("it could not be read beforehand (%1)").arg(unreadable->reason),
             false};
     }
     if (auto lost = WriteOver(file, former))
-        return WriteFailure{*failure + notWrittenBack + *lost, false};
-    return Kept(*failure);
+        return WriteFailure{failure->reason + notWrittenBack + lost->reason, false};
+    return Kept(failure->reason);
+}
+
+std::optional<FileFailure> WriteAndSync(QFile& temporary, const FileWriter& write) {
+    if (auto failure = write(temporary))
+        return OtherFailure(*failure);
+    return fileops::SyncData(temporary);
 }
 
 std::optional<WriteFailure> WriteAndRename(QFile& temporary, const QString& temporaryName,
                                            const QString& target, const FileWriter& write) {
     if (QFileInfo::exists(target))
         temporary.setPermissions(QFile::permissions(target));
-    fileops::Failure failure = write(temporary);
-    if (!failure)
-        failure = fileops::SyncData(temporary);
+    std::optional<FileFailure> failure = WriteAndSync(temporary, write);
     temporary.close();
     if (!failure)
         failure = fileops::Rename(temporaryName, target);
     if (!failure)
         return std::nullopt;
     QFile::remove(temporaryName);
-    return Kept(*failure);
+    return Kept(failure->reason);
 }
 
 } // namespace

@@ -43,15 +43,12 @@ std::optional<FileFailure> KeepCopy(const QString& carryOver, const QByteArray& 
     QString temporaryName;
     if (auto failure = CreateTemporaryFile(carryOver, temporary, temporaryName))
         return failure;
-    fileops::Failure written = fileops::Write(temporary, bytes);
-    if (!written)
-        written = fileops::SyncData(temporary);
+    std::optional<FileFailure> failure = fileops::Write(temporary, bytes);
+    if (!failure)
+        failure = fileops::SyncData(temporary);
     temporary.close();
-    std::optional<FileFailure> failure;
     QString kept;
-    if (written)
-        failure = FileFailure{FileFailure::Cause::Other, *written};
-    else
+    if (!failure)
         failure = MoveToFreeName(temporaryName, carryOver, kept);
     if (failure)
         QFile::remove(temporaryName);

@@ -1,6 +1,7 @@
 #include "storage/private/deliverylogfile.h"
 
 #include "storage/deliverylog.h"
+#include "storage/private/fileops.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ QByteArray Placed(const QByteArray& records, qint64 length, qint64 start) {
     return image;
 }
 
-fileops::Failure Lock(QFile& file) {
+std::optional<FileFailure> Lock(QFile& file) {
     QElapsedTimer waited;
     waited.start();
     while (true) {
@@ -45,7 +46,8 @@ fileops::Failure Lock(QFile& file) {
             break;
         }
         if (waited.elapsed() >= LockWaitMs)
-            return QStringLiteral("another program is saving to it; try again in a moment");
+            return OtherFailure(
+                QStringLiteral("another program is saving to it; try again in a moment"));
         QThread::msleep(LockRetryMs);
     }
 }
@@ -56,10 +58,10 @@ DeliveryLogFile::DeliveryLogFile(QString name) : name_(std::move(name)) {}
 
 DeliveryLogFile::~DeliveryLogFile() = default;
 
-fileops::Failure DeliveryLogFile::begin() {
+std::optional<FileFailure> DeliveryLogFile::begin() {
     created_ = platform::KindOf(name_) == FileKind::Missing;
     if (auto failure = fileops::OpenForWriting(file_, name_, platform::Access::WriteOrCreate))
-        return failure->reason;
+        return failure;
     if (auto failure = Lock(file_))
         return failure;
     length_ = file_.size();
@@ -69,17 +71,17 @@ fileops::Failure DeliveryLogFile::begin() {
     QFile reader;
     tailUnreadable_ = std::nullopt;
     if (auto failure = platform::OpenRegularFile(reader, name_, platform::Access::Read)) {
-        tailUnreadable_ = failure->reason;
+        tailUnreadable_ = failure;
     } else if (!reader.seek(firstOffset) ||
                (coveredTail_ = reader.read(length_ - firstOffset)).size() !=
                    length_ - firstOffset) {
-        tailUnreadable_ = reader.errorString();
+        tailUnreadable_ = OtherFailure(reader.errorString());
         coveredTail_.clear();
     }
     return std::nullopt;
 }
 
-fileops::Failure DeliveryLogFile::append(const QByteArray& records) {
+std::optional<FileFailure> DeliveryLogFile::append(const QByteArray& records) {
     const qint64 start = std::min(AppendOffset(length_), length_);
     const QByteArray bytes = Placed(records, length_, start);
     end_ = start + bytes.size();
@@ -92,12 +94,12 @@ fileops::Failure DeliveryLogFile::append(const QByteArray& records) {
     return std::nullopt;
 }
 
-fileops::Failure DeliveryLogFile::restore() {
+std::optional<FileFailure> DeliveryLogFile::restore() {
     if (end_ < 0)
         return std::nullopt;
     if (file_.size() > std::max(length_, end_))
-        return QStringLiteral("another program added records after this save's, which are kept "
-                              "there with them");
+        return OtherFailure(QStringLiteral("another program added records after this save's, "
+                                           "which are kept there with them"));
     if (created_) {
         file_.close();
         // Through a link to a file not there before, the file made is the one it leads to:
@@ -108,9 +110,9 @@ fileops::Failure DeliveryLogFile::restore() {
     if (auto failure = fileops::Resize(file_, length_))
         return failure;
     if (tailUnreadable_) {
-        return QStringLiteral("the partial record at its end could not be put back, for it "
-                              "could not be read beforehand (%1)")
-            .arg(*tailUnreadable_);
+        return OtherFailure(QStringLiteral("the partial record at its end could not be put back, "
+                                           "for it could not be read beforehand (%1)")
+                                .arg(tailUnreadable_->reason));
     }
     if (!coveredTail_.isEmpty()) {
         if (auto failure = fileops::WriteAt(file_, length_ - coveredTail_.size(), coveredTail_))

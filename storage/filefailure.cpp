@@ -29,6 +29,10 @@ QString KindText(FileKind kind) {
 
 } // namespace
 
+FileFailure OtherFailure(const QString& reason) {
+    return {FileFailure::Cause::Other, reason};
+}
+
 FileFailure NotRegular(FileKind kind) {
     return {FileFailure::Cause::NotRegular,
             QStringLiteral("it is %1, not a regular file").arg(KindText(kind))};

@@ -10,15 +10,9 @@ namespace mtbe::fileops {
 
 namespace {
 
-Failure Injected() {
+std::optional<FileFailure> Injected() {
     if (const int error = InjectedFault())
-        return qt_error_string(error);
-    return std::nullopt;
-}
-
-Failure ReasonOf(const std::optional<FileFailure>& failure) {
-    if (failure)
-        return failure->reason;
+        return OtherFailure(qt_error_string(error));
     return std::nullopt;
 }
 
@@ -41,7 +35,7 @@ std::optional<FileFailure> RefusedForWriting(const QString& name) {
 std::optional<FileFailure> OpenForWriting(QFile& file, const QString& name,
                                           platform::Access access) {
     if (auto fault = Injected())
-        return FileFailure{FileFailure::Cause::Other, *fault};
+        return fault;
     if (const std::optional<QString> end = platform::LinkOutsideFolder(name))
         return LeadsOutOfFolder(*end);
     return platform::OpenRegularFile(file, name, access);
@@ -62,7 +56,7 @@ std::optional<FileFailure> ReadAtMost(const QString& name, qint64 limit, QByteAr
     if (bytes.size() > size && file.error() == QFileDevice::NoError)
         bytes += file.read(limit + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError)
-        return FileFailure{FileFailure::Cause::Other, file.errorString()};
+        return OtherFailure(file.errorString());
     if (bytes.size() > limit) {
         bytes.clear();
         return tooLarge;
@@ -70,63 +64,64 @@ std::optional<FileFailure> ReadAtMost(const QString& name, qint64 limit, QByteAr
     return std::nullopt;
 }
 
-Failure Write(QIODevice& file, const QByteArray& bytes) {
+std::optional<FileFailure> Write(QIODevice& file, const QByteArray& bytes) {
     if (auto fault = Injected())
         return fault;
     // A short write gives no reason; writing the rest makes the system say why.
     for (qint64 done = 0; done < bytes.size();) {
         const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
         if (written < 0)
-            return file.errorString();
+            return OtherFailure(file.errorString());
         if (written == 0)
-            return QStringLiteral("only %1 of %2 bytes written").arg(done).arg(bytes.size());
+            return OtherFailure(
+                QStringLiteral("only %1 of %2 bytes written").arg(done).arg(bytes.size()));
         done += written;
     }
     return std::nullopt;
 }
 
-Failure WriteAt(QFileDevice& file, qint64 offset, const QByteArray& bytes) {
+std::optional<FileFailure> WriteAt(QFileDevice& file, qint64 offset, const QByteArray& bytes) {
     if (!file.seek(offset))
-        return file.errorString();
+        return OtherFailure(file.errorString());
     return Write(file, bytes);
 }
 
-Failure SyncData(QFileDevice& file) {
+std::optional<FileFailure> SyncData(QFileDevice& file) {
     if (auto fault = Injected())
         return fault;
     return platform::SyncData(file);
 }
 
-Failure Resize(QFileDevice& file, qint64 length) {
+std::optional<FileFailure> Resize(QFileDevice& file, qint64 length) {
     if (auto fault = Injected())
         return fault;
     if (!file.resize(length))
-        return file.errorString();
+        return OtherFailure(file.errorString());
     return std::nullopt;
 }
 
-Failure Rename(const QString& from, const QString& to) {
+std::optional<FileFailure> Rename(const QString& from, const QString& to) {
     if (auto fault = Injected())
         return fault;
-    return ReasonOf(platform::Rename(from, to));
+    return platform::Rename(from, to);
 }
 
 std::optional<FileFailure> RenameNoReplace(const QString& from, const QString& to) {
     if (auto fault = Injected())
-        return FileFailure{FileFailure::Cause::Other, *fault};
+        return fault;
     return platform::RenameNoReplace(from, to);
 }
 
-Failure Remove(const QString& path) {
+std::optional<FileFailure> Remove(const QString& path) {
     if (auto fault = Injected())
         return fault;
     QFile file(path);
     if (!file.remove())
-        return file.errorString();
+        return OtherFailure(file.errorString());
     return std::nullopt;
 }
 
-Failure SyncFolder(const QString& path) {
+std::optional<FileFailure> SyncFolder(const QString& path) {
     if (auto fault = Injected())
         return fault;
     return platform::SyncFolder(path);

@@ -83,21 +83,21 @@ bool SameFolder(const QByteArray& a, const struct stat& b) {
 
 } // namespace
 
-std::optional<QString> SyncData(QFileDevice& file) {
+std::optional<FileFailure> SyncData(QFileDevice& file) {
     if (::fdatasync(file.handle()) != 0)
-        return qt_error_string(errno);
+        return FromErrno(errno);
     return std::nullopt;
 }
 
-std::optional<QString> SyncFolder(const QString& path) {
+std::optional<FileFailure> SyncFolder(const QString& path) {
     const int folder = ::open(Native(path).constData(), O_RDONLY | O_DIRECTORY);
     if (folder < 0)
-        return qt_error_string(errno);
+        return FromErrno(errno);
     const bool synced = ::fsync(folder) == 0;
     const int error = errno;
     ::close(folder);
     if (!synced)
-        return qt_error_string(error);
+        return FromErrno(error);
     return std::nullopt;
 }
 
@@ -132,7 +132,7 @@ std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name, Acc
         access == Access::Read ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Unbuffered;
     if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        return FileFailure{FileFailure::Cause::Other, file.errorString()};
+        return OtherFailure(file.errorString());
     }
     return std::nullopt;
 }

@@ -87,13 +87,13 @@ std::optional<FileFailure> Move(const QString& from, const QString& to, DWORD fl
 
 } // namespace
 
-std::optional<QString> SyncData(QFileDevice& file) {
+std::optional<FileFailure> SyncData(QFileDevice& file) {
     if (!::FlushFileBuffers(SystemHandle(file)))
-        return qt_error_string(static_cast<int>(::GetLastError()));
+        return FromLastError();
     return std::nullopt;
 }
 
-std::optional<QString> SyncFolder(const QString&) {
+std::optional<FileFailure> SyncFolder(const QString&) {
     return std::nullopt;
 }
 
@@ -118,14 +118,13 @@ std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name, Acc
         ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), reading ? _O_RDONLY : _O_WRONLY);
     if (descriptor < 0) {
         ::CloseHandle(handle);
-        return FileFailure{FileFailure::Cause::Other,
-                           QStringLiteral("no descriptor for the open file")};
+        return OtherFailure(QStringLiteral("no descriptor for the open file"));
     }
     const QIODevice::OpenMode mode =
         reading ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Unbuffered;
     if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
         ::_close(descriptor);
-        return FileFailure{FileFailure::Cause::Other, file.errorString()};
+        return OtherFailure(file.errorString());
     }
     return std::nullopt;
 }

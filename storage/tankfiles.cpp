@@ -6,6 +6,7 @@
 #include "storage/private/carryover.h"
 #include "storage/private/damagedcopy.h"
 #include "storage/private/deliverylogfile.h"
+#include "storage/private/fileops.h"
 #include "storage/private/temporaryfile.h"
 
 #include <QDir>
@@ -22,7 +23,11 @@ const QString CarryOverName = QStringLiteral("previous.txt");
 const QString LogFileName = QStringLiteral("log.dat");
 
 FileWriter Writing(const QByteArray& bytes) {
-    return [bytes](QIODevice& file) { return fileops::Write(file, bytes); };
+    return [bytes](QIODevice& file) -> std::optional<QString> {
+        if (auto failure = fileops::Write(file, bytes))
+            return failure->reason;
+        return std::nullopt;
+    };
 }
 
 // What a four-line file of empty names, "0.00" and 0 would give.
@@ -128,20 +133,20 @@ std::optional<SaveFailure> TankFiles::save(const tankset& tanks) {
     if (auto refused = fileops::RefusedForWriting(carryOver))
         return failure(CarryOverName, refused->reason);
     if (keeping_ == Keeping::Copy) {
-        if (auto reason = keepDamagedCopy()) {
-            copyFailure_ = *reason;
+        if (auto failed = keepDamagedCopy()) {
+            copyFailure_ = failed->reason;
             keeping_ = Keeping::Rename;
         }
     }
 
     DeliveryLogFile log(folder_.file(LogFileName));
-    if (auto reason = log.begin())
-        return failure(LogFileName, *reason);
+    if (auto failed = log.begin())
+        return failure(LogFileName, failed->reason);
     QByteArray records;
     for (int tank = 0; tank < TankCount; ++tank)
         records += EncodeLogRecord(RecordOf(tanks, tank, SaveDateFromLocal(folder_.clock())));
-    if (auto reason = log.append(records))
-        return undo(log, failure(LogFileName, *reason));
+    if (auto failed = log.append(records))
+        return undo(log, failure(LogFileName, failed->reason));
 
     if (auto failed = replaceCarryOver(tanks, log))
         return failed;
@@ -188,13 +193,13 @@ std::optional<SaveFailure> TankFiles::replaceCarryOver(const tankset& tanks, Del
     return undo(log, failed);
 }
 
-std::optional<QString> TankFiles::keepDamagedCopy() {
+std::optional<FileFailure> TankFiles::keepDamagedCopy() {
     const QString carryOver = folder_.file(CarryOverName);
     QByteArray bytes;
     if (auto unreadable = fileops::ReadAtMost(carryOver, CarryOverReadBound, bytes))
-        return unreadable->reason;
+        return unreadable;
     if (auto failed = KeepCopy(carryOver, bytes))
-        return failed->reason;
+        return failed;
     keeping_ = Keeping::Nothing; // kept once: a save tried again does not copy it again
     return std::nullopt;
 }
@@ -212,9 +217,9 @@ SaveFailure TankFiles::failure(const QString& name, const QString& reason) const
 }
 
 SaveFailure TankFiles::undo(DeliveryLogFile& log, SaveFailure failure) {
-    if (auto reason = log.restore()) {
-        failure.reason +=
-            QStringLiteral("; %1 could not be put back as it was: %2").arg(LogFileName, *reason);
+    if (auto failed = log.restore()) {
+        failure.reason += QStringLiteral("; %1 could not be put back as it was: %2")
+                              .arg(LogFileName, failed->reason);
         failure.logIntact = false;
     }
     return failure;

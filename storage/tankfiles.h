@@ -15,6 +15,7 @@
 namespace mtbe {
 
 class DeliveryLogFile;
+struct FileFailure;
 
 // Larger is not a carry-over file: it is not read (nor copied), only kept by renaming it.
 inline constexpr qint64 CarryOverReadBound = 8 * 1024 * 1024;
@@ -63,7 +64,7 @@ class TankFiles {
 
     // Before a carry-over file that loaded damaged is replaced, its bytes are kept beside it
     // by a copy; the failure tells why, and a rename is tried at replacement instead.
-    std::optional<QString> keepDamagedCopy();
+    std::optional<FileFailure> keepDamagedCopy();
     std::optional<SaveFailure> replaceCarryOver(const tankset& tanks, DeliveryLogFile& log);
     SaveFailure failure(const QString& name, const QString& reason) const;
     // Puts log.dat back as the save found it and says so when that fails too.

@@ -3,11 +3,13 @@
 // the four records put in place with one write, and the file put back as the save found it
 // when the save fails, so a save that is tried again adds exactly four records.
 
-#include "storage/private/fileops.h"
+#include "storage/private/filefailure.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+
+#include <optional>
 
 namespace mtbe {
 
@@ -22,16 +24,16 @@ class DeliveryLogFile {
     // Opens the file (created when missing), takes its lock, measures its length, and reads
     // the bytes of a partial last record that the first new record will cover. A tail that
     // cannot be read does not stop the save; only restore() would need it.
-    fileops::Failure begin();
+    std::optional<FileFailure> begin();
 
     // Whole records, each at the append position the length before it gives (after a gap of
     // 0xFF bytes when the file ends in more than half a record), in one write followed by one
     // sync: a crash leaves none or all of them.
-    fileops::Failure append(const QByteArray& records);
+    std::optional<FileFailure> append(const QByteArray& records);
 
     // Back to the length and bytes begin() found, or no file when there was none; never
     // below records that another program added after this save's.
-    fileops::Failure restore();
+    std::optional<FileFailure> restore();
 
   private:
     QString name_;
@@ -40,7 +42,7 @@ class DeliveryLogFile {
     qint64 length_ = 0; // at begin()
     qint64 end_ = -1;   // where this save's bytes end, once append() has written
     QByteArray coveredTail_;
-    fileops::Failure tailUnreadable_;
+    std::optional<FileFailure> tailUnreadable_;
 };
 
 } // namespace mtbe

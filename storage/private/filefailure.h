@@ -32,6 +32,8 @@ struct FileFailure {
     QString reason; // the system's reason, or what is wrong, for the operator
 };
 
+// A failure whose cause the save does not act on: a write, a sync or a resize that failed.
+FileFailure OtherFailure(const QString& reason);
 // The failure for a file that is `kind` rather than a regular file.
 FileFailure NotRegular(FileKind kind);
 // The failure for a link that leads to `end`, out of the folder that holds it.

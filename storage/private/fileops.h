@@ -1,6 +1,6 @@
 #pragma once
 // The file operations of a save, each checked and, all but ReadAtMost, passing the fault
-// seam first. A result without a value is success; otherwise it holds the reason.
+// seam first. A result without a value is success; otherwise it holds the failure.
 
 #include "storage/private/filefailure.h"
 #include "storage/private/platform.h"
@@ -16,8 +16,6 @@ class QIODevice;
 
 namespace mtbe::fileops {
 
-using Failure = std::optional<QString>;
-
 // Whether anything has the name, a dangling link included.
 bool NameTaken(const QString& name);
 // Why a file may not be written or replaced: it is no regular file (a missing one may be
@@ -32,17 +30,17 @@ std::optional<FileFailure> OpenForWriting(QFile& file, const QString& name,
 std::optional<FileFailure> ReadAtMost(const QString& name, qint64 limit, QByteArray& bytes);
 // Fails unless every byte is taken. Files are opened unbuffered, so the bytes reach the
 // system here, nothing is left for a later flush, and a full disk shows at this step.
-Failure Write(QIODevice& file, const QByteArray& bytes);
+std::optional<FileFailure> Write(QIODevice& file, const QByteArray& bytes);
 // The same at a byte offset of the open file.
-Failure WriteAt(QFileDevice& file, qint64 offset, const QByteArray& bytes);
+std::optional<FileFailure> WriteAt(QFileDevice& file, qint64 offset, const QByteArray& bytes);
 // Data of the open file to the disk, so it survives a power cut.
-Failure SyncData(QFileDevice& file);
-Failure Resize(QFileDevice& file, qint64 length);
-Failure Rename(const QString& from, const QString& to);
+std::optional<FileFailure> SyncData(QFileDevice& file);
+std::optional<FileFailure> Resize(QFileDevice& file, qint64 length);
+std::optional<FileFailure> Rename(const QString& from, const QString& to);
 std::optional<FileFailure> RenameNoReplace(const QString& from, const QString& to);
-Failure Remove(const QString& path);
+std::optional<FileFailure> Remove(const QString& path);
 // The folder's entries to the disk, so a rename or a new file survives a power cut (passes
 // the fault seam on Windows too, where there is nothing else to do).
-Failure SyncFolder(const QString& path);
+std::optional<FileFailure> SyncFolder(const QString& path);
 
 } // namespace mtbe::fileops

@@ -3,7 +3,7 @@
 // CMake builds the one for the target system. Storage reaches the operating system only
 // through here (no #ifdef elsewhere); whoever adds a function adds it to both files, and
 // scripts/windows builds the Windows one. A result without a value is success; otherwise it
-// holds the system's reason.
+// holds the failure, with the system's reason.
 
 #include "storage/private/filefailure.h"
 
@@ -18,10 +18,10 @@ namespace mtbe::platform {
 
 // The data of the open file to the disk, so it survives a power cut: fdatasync on POSIX,
 // FlushFileBuffers on Windows.
-std::optional<QString> SyncData(QFileDevice& file);
+std::optional<FileFailure> SyncData(QFileDevice& file);
 // The folder's entries to the disk, so a rename or a new file survives a power cut. Windows
 // has no such call for a folder: there it does nothing and succeeds.
-std::optional<QString> SyncFolder(const QString& path);
+std::optional<FileFailure> SyncFolder(const QString& path);
 
 // How OpenRegularFile opens a file. None of them empties it: a rewrite in place writes over
 // the old bytes and then cuts the file to the new length.

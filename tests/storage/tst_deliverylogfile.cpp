@@ -76,8 +76,10 @@ class DeliveryLogFileTest : public QObject {
         QCOMPARE(other.write(QByteArray(LogRecordSize, 'x')), LogRecordSize);
         other.close();
 
-        QCOMPARE(log.restore(), "another program added records after this save's, which are "
-                                "kept there with them");
+        const std::optional<FileFailure> undone = log.restore();
+        QVERIFY(undone);
+        QCOMPARE(undone->reason, "another program added records after this save's, which are "
+                                 "kept there with them");
         QCOMPARE(folder.read("log.dat")->size(), 208 + 5 * LogRecordSize);
     }
 
