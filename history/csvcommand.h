@@ -9,7 +9,7 @@ class QString;
 
 namespace mtbe {
 
-int RunCsvCommand(const QString& logFile, QIODevice& out, QIODevice& err,
-                  const CsvOptions& options = {});
+[[nodiscard]] int RunCsvCommand(const QString& logFile, QIODevice& out, QIODevice& err,
+                                const CsvOptions& options = {});
 
 } // namespace mtbe

@@ -19,8 +19,8 @@ struct CsvOptions {
 };
 
 // The reason when it failed: the device refused bytes, or the file lost rows meanwhile.
-std::optional<QString> WriteCsv(LogHistory& history, QIODevice& out,
-                                const CsvOptions& options = {});
+[[nodiscard]] std::optional<QString> WriteCsv(LogHistory& history, QIODevice& out,
+                                              const CsvOptions& options = {});
 
 // A text that begins with =, +, -, @, a tab or a carriage return gets a leading apostrophe,
 // so that no spreadsheet runs it as a formula (OWASP's advice against CSV injection).

@@ -5,6 +5,7 @@
 #include "printing/printer.h"
 
 #include <array>
+#include <tuple>
 
 namespace mtbe {
 
@@ -79,8 +80,9 @@ std::optional<PrintFailure> PrintHistory(LogHistory& history, Printer& printer) 
     }
     std::optional<qint64> lastSave;
     std::optional<PrintFailure> failure;
-    // A file cut back meanwhile ends the rows early: what it still held is printed.
-    history.forEachRow([&](const HistoryRow& row) {
+    // Ignored: a file cut back meanwhile ends the rows early, and what it still held is
+    // printed; a line the printer refused stops the rows and is returned below.
+    std::ignore = history.forEachRow([&](const HistoryRow& row) {
         QStringList lines;
         if (row.save != lastSave) {
             lines << QString() << SaveLine(row);

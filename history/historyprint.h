@@ -12,6 +12,6 @@ namespace mtbe {
 class LogHistory;
 class Printer;
 
-std::optional<PrintFailure> PrintHistory(LogHistory& history, Printer& printer);
+[[nodiscard]] std::optional<PrintFailure> PrintHistory(LogHistory& history, Printer& printer);
 
 } // namespace mtbe

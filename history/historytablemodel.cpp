@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include <limits>
+#include <tuple>
 
 namespace mtbe {
 
@@ -36,7 +37,8 @@ bool HistoryTableModel::open(const QString& path) {
 }
 
 void HistoryTableModel::reload() {
-    open(history_.fileName());
+    // Ignored: historyChanged() has told the window, which says why the file cannot be read.
+    std::ignore = open(history_.fileName());
 }
 
 void HistoryTableModel::setNameFilter(const QString& text) {

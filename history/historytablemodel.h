@@ -24,7 +24,7 @@ class HistoryTableModel : public QAbstractTableModel {
 
     // False when the file cannot be read; the table is then empty and history().errorString()
     // says why.
-    bool open(const QString& path);
+    [[nodiscard]] bool open(const QString& path);
     void reload();
     void setNameFilter(const QString& text);
     void setFilter(const HistoryFilter& filter);

@@ -28,6 +28,7 @@
 #include <QToolBar>
 
 #include <array>
+#include <tuple>
 
 namespace mtbe {
 
@@ -91,7 +92,8 @@ HistoryWindow::HistoryWindow(const QString& logFile, Printer& printer, QWidget* 
     connect(model_, &HistoryTableModel::historyChanged, this, &HistoryWindow::historyChanged);
 
     resize(1280, 760);
-    model_->open(logFile);
+    // Ignored here and in openClicked(): historyChanged() says why a file cannot be read.
+    std::ignore = model_->open(logFile);
     table_->resizeColumnsToContents();
 }
 
@@ -229,7 +231,7 @@ void HistoryWindow::openClicked() {
                                      QStringLiteral("Delivery logs (*.dat);;All files (*)"));
     if (chosen.isEmpty())
         return;
-    model_->open(chosen);
+    std::ignore = model_->open(chosen);
     table_->resizeColumnsToContents();
 }
 
@@ -238,8 +240,9 @@ void HistoryWindow::exportClicked() {
     const QString chosen = QFileDialog::getSaveFileName(
         this, QStringLiteral("Export CSV"), log.absolutePath() + QStringLiteral("/history.csv"),
         QStringLiteral("CSV files (*.csv);;All files (*)"));
+    // Ignored: exportCsv() has told the operator either way.
     if (!chosen.isEmpty())
-        exportCsv(chosen);
+        std::ignore = exportCsv(chosen);
 }
 
 bool HistoryWindow::exportCsv(const QString& csvFile) {

@@ -36,7 +36,7 @@ class HistoryWindow : public QMainWindow {
 
     // The shown rows to csvFile, or a message box saying why not; "Export CSV" asks for
     // the file and calls this.
-    bool exportCsv(const QString& csvFile);
+    [[nodiscard]] bool exportCsv(const QString& csvFile);
     void print();
 
   private slots:

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace mtbe {
 
@@ -87,7 +88,8 @@ bool LogHistory::open(const QString& path) {
 
 void LogHistory::setFilter(const HistoryFilter& filter) {
     filter_ = filter;
-    arrange();
+    // Ignored: a read that fails leaves the view arranged with no row, which is all it can show.
+    std::ignore = arrange();
 }
 
 void LogHistory::setNameFilter(const QString& text) {
@@ -99,8 +101,8 @@ void LogHistory::setNameFilter(const QString& text) {
 void LogHistory::sortBy(std::optional<HistoryColumn> column, Qt::SortOrder order) {
     sortColumn_ = column;
     sortOrder_ = order;
-    order_ = {}; // its memory too: a sort of millions of slots needs it again
-    arrange();
+    order_ = {};             // its memory too: a sort of millions of slots needs it again
+    std::ignore = arrange(); // as in setFilter()
 }
 
 bool LogHistory::arrange() {

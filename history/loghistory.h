@@ -51,8 +51,8 @@ class LogHistory {
   public:
     // False when the file cannot be read or holds more than MaxHistoryRecords slots;
     // errorString() says why. Filter and sort are kept.
-    bool open(const QString& path);
-    bool reload() { return open(reader_.fileName()); }
+    [[nodiscard]] bool open(const QString& path);
+    [[nodiscard]] bool reload() { return open(reader_.fileName()); }
 
     QString fileName() const { return reader_.fileName(); }
     QString errorString() const { return error_; }
@@ -73,7 +73,7 @@ class LogHistory {
     // blocks, the file's size checked once a block; a filtered or sorted view is read row by
     // row. The visit returns false to stop. False when stopped, or when a read failed or the
     // file no longer held a row.
-    bool forEachRow(const std::function<bool(const HistoryRow&)>& visit);
+    [[nodiscard]] bool forEachRow(const std::function<bool(const HistoryRow&)>& visit);
 
     qint64 slotCount() const { return reader_.slotCount(); }
     qint64 tailBytes() const { return reader_.tailBytes(); }
@@ -85,7 +85,7 @@ class LogHistory {
   private:
     // Sets order_ and rows_ for the sort and the filter; false when a read failed, and then
     // the view shows no row.
-    bool arrange();
+    [[nodiscard]] bool arrange();
     // Forgets what the last file gave; the filter and the sort are kept.
     void forgetFile();
     bool passes(qint64 slot, const std::vector<char>& nameMatches) const;

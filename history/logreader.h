@@ -19,7 +19,7 @@ class LogReader {
   public:
     // Opens the file and measures it. False when it cannot be read, or is no regular file (a
     // FIFO would hang the reader, a device never end); errorString() says why.
-    bool open(const QString& path);
+    [[nodiscard]] bool open(const QString& path);
     void close();
 
     QString fileName() const { return fileName_; }
@@ -34,13 +34,14 @@ class LogReader {
 
     // Every slot in file order, read in large blocks. False when a read failed or the file
     // became shorter than measured; the slots before that point were given.
-    bool scan(const std::function<void(const LogSlot&)>& visit);
+    [[nodiscard]] bool scan(const std::function<void(const LogSlot&)>& visit);
     // The same, with each slot's 52 bytes as they are in the file; newest first from the last
     // slot to the first. The visit returns false to stop the scan, which then gives false.
     enum class Order { FileOrder, NewestFirst };
-    bool scanBytes(const std::function<void(qint64 index, QByteArrayView bytes)>& visit);
-    bool scanBytes(const std::function<bool(qint64 index, QByteArrayView bytes)>& visit,
-                   Order order);
+    [[nodiscard]] bool
+    scanBytes(const std::function<void(qint64 index, QByteArrayView bytes)>& visit);
+    [[nodiscard]] bool
+    scanBytes(const std::function<bool(qint64 index, QByteArrayView bytes)>& visit, Order order);
 
     // True once a read found the file's size different from what open() measured.
     bool sizeChanged() const { return sizeChanged_; }
@@ -48,7 +49,7 @@ class LogReader {
   private:
     // Measures the file again; a change of size also drops the cached block.
     qint64 currentSize();
-    bool readSlots(qint64 first, qint64 count, QByteArray& into);
+    [[nodiscard]] bool readSlots(qint64 first, qint64 count, QByteArray& into);
 
     QFile file_;
     QString fileName_;

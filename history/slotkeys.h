@@ -21,7 +21,7 @@ class SlotKeys {
     using RawName = std::array<char, LogNameWidth>; // the name field as the file holds it
 
     // False when a read failed; the keys are then empty.
-    bool build(LogReader& reader);
+    [[nodiscard]] bool build(LogReader& reader);
 
     qint64 count() const { return static_cast<qint64>(dates_.size()); }
     double saveDate(qint64 slot) const { return dates_[Slot(slot)]; }

@@ -21,8 +21,8 @@ class SlotKeys;
 using SlotIndex = std::uint32_t;
 
 // Slot indexes, one per slot; none when reading the file failed.
-std::optional<std::vector<SlotIndex>> SlotOrder(HistoryColumn column, Qt::SortOrder order,
-                                                const SlotKeys& keys, const SaveGroups& groups,
-                                                LogReader& reader);
+[[nodiscard]] std::optional<std::vector<SlotIndex>>
+SlotOrder(HistoryColumn column, Qt::SortOrder order, const SlotKeys& keys, const SaveGroups& groups,
+          LogReader& reader);
 
 } // namespace mtbe

@@ -7,8 +7,8 @@ namespace mtbe {
 
 class DefaultPrinter : public PagedPrinter {
   protected:
-    std::optional<PrintFailure> selectDestination(QPrinter& printer) override;
-    std::optional<PrintFailure> checkAccepted() override;
+    [[nodiscard]] std::optional<PrintFailure> selectDestination(QPrinter& printer) override;
+    [[nodiscard]] std::optional<PrintFailure> checkAccepted() override;
 };
 
 std::unique_ptr<Printer> MakeDefaultPrinter();

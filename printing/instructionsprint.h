@@ -30,7 +30,7 @@ QString InstructionsPath();
 using PrintProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // No failure also when the progress stopped the print.
-std::optional<PrintFailure> PrintInstructions(const QString& path, Printer& printer,
-                                              const PrintProgress& progress = {});
+[[nodiscard]] std::optional<PrintFailure> PrintInstructions(const QString& path, Printer& printer,
+                                                            const PrintProgress& progress = {});
 
 } // namespace mtbe

@@ -14,7 +14,7 @@ namespace {
 // A window's pixels are device-independent: 96 to the inch.
 constexpr qreal DesignDpi = 96;
 
-PrintFailure Refused(const QString& reason) {
+[[nodiscard]] PrintFailure Refused(const QString& reason) {
     return {PrintFailure::Kind::PrinterRefused, reason, {}};
 }
 

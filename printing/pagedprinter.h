@@ -18,21 +18,22 @@ class PagedPrinter : public Printer {
     PagedPrinter();
     ~PagedPrinter() override;
 
-    std::optional<PrintFailure> printWindowImage(QWidget& window, const QRect& area) override;
+    [[nodiscard]] std::optional<PrintFailure> printWindowImage(QWidget& window,
+                                                               const QRect& area) override;
     // A line wider than the printable area is cut at the right margin.
-    std::optional<PrintFailure> printLine(const QString& line) override;
-    std::optional<PrintFailure> endDocument() override;
+    [[nodiscard]] std::optional<PrintFailure> printLine(const QString& line) override;
+    [[nodiscard]] std::optional<PrintFailure> endDocument() override;
     void abortDocument() override;
 
   protected:
     // Points a fresh QPrinter at the destination of the next document.
-    virtual std::optional<PrintFailure> selectDestination(QPrinter& printer) = 0;
+    [[nodiscard]] virtual std::optional<PrintFailure> selectDestination(QPrinter& printer) = 0;
     // Called once QPainter::end() has handed the document over.
-    virtual std::optional<PrintFailure> checkAccepted() { return std::nullopt; }
+    [[nodiscard]] virtual std::optional<PrintFailure> checkAccepted() { return std::nullopt; }
 
   private:
-    std::optional<PrintFailure> beginDocument();
-    std::optional<PrintFailure> finishDocument();
+    [[nodiscard]] std::optional<PrintFailure> beginDocument();
+    [[nodiscard]] std::optional<PrintFailure> finishDocument();
     QString cutToPrintableWidth(const QString& line) const;
 
     std::unique_ptr<QPrinter> printer_;

@@ -20,11 +20,12 @@ class Printer {
 
     // Prints the area of the window (in its pixels, 96 to the inch) at that size from the top
     // left of the printable area, smaller only where the page is too small for it.
-    virtual std::optional<PrintFailure> printWindowImage(QWidget& window, const QRect& area) = 0;
+    [[nodiscard]] virtual std::optional<PrintFailure> printWindowImage(QWidget& window,
+                                                                       const QRect& area) = 0;
     // Prints at the current position, then moves to the next line (a new page when full).
-    virtual std::optional<PrintFailure> printLine(const QString& line) = 0;
+    [[nodiscard]] virtual std::optional<PrintFailure> printLine(const QString& line) = 0;
     // Sends the document built from lines; with no line printed it is a document of no line.
-    virtual std::optional<PrintFailure> endDocument() = 0;
+    [[nodiscard]] virtual std::optional<PrintFailure> endDocument() = 0;
     // Throws away the document built from lines so far: nothing of it is printed.
     virtual void abortDocument() = 0;
 };

@@ -16,8 +16,9 @@ namespace mtbe {
 class Printer;
 
 // form: the area of the window that is printed, in its pixels, the time stamp box inside it.
-std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, const QRect& form,
-                                                   QLineEdit& timeStamp, Printer& printer,
-                                                   const Clock& clock = SystemClock);
+[[nodiscard]] std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, const QRect& form,
+                                                                 QLineEdit& timeStamp,
+                                                                 Printer& printer,
+                                                                 const Clock& clock = SystemClock);
 
 } // namespace mtbe

@@ -15,13 +15,13 @@ namespace {
 // and the message says so.
 constexpr qint64 FormerContentBound = 16 * 1024 * 1024;
 
-WriteFailure Kept(const QString& reason) {
+[[nodiscard]] WriteFailure Kept(const QString& reason) {
     return {reason, true};
 }
 
 // Written over the old bytes, then cut: a crash leaves the new content followed by the end of
 // the old one, never an empty file.
-std::optional<FileFailure> WriteOver(QFile& file, const QByteArray& bytes) {
+[[nodiscard]] std::optional<FileFailure> WriteOver(QFile& file, const QByteArray& bytes) {
     if (auto failure = fileops::WriteAt(file, 0, bytes))
         return failure;
     if (auto failure = fileops::Resize(file, bytes.size()))
@@ -29,7 +29,8 @@ std::optional<FileFailure> WriteOver(QFile& file, const QByteArray& bytes) {
     return fileops::SyncData(file);
 }
 
-std::optional<WriteFailure> RewriteInPlace(const QString& path, const FileWriter& write) {
+[[nodiscard]] std::optional<WriteFailure> RewriteInPlace(const QString& path,
+                                                         const FileWriter& write) {
     QBuffer rendered;
     rendered.open(QIODevice::WriteOnly);
     if (auto failure = write(rendered))
@@ -58,14 +59,16 @@ std::optional<WriteFailure> RewriteInPlace(const QString& path, const FileWriter
     return Kept(failure->reason);
 }
 
-std::optional<FileFailure> WriteAndSync(QFile& temporary, const FileWriter& write) {
+[[nodiscard]] std::optional<FileFailure> WriteAndSync(QFile& temporary, const FileWriter& write) {
     if (auto failure = write(temporary))
         return OtherFailure(*failure);
     return fileops::SyncData(temporary);
 }
 
-std::optional<WriteFailure> WriteAndRename(QFile& temporary, const QString& temporaryName,
-                                           const QString& target, const FileWriter& write) {
+[[nodiscard]] std::optional<WriteFailure> WriteAndRename(QFile& temporary,
+                                                         const QString& temporaryName,
+                                                         const QString& target,
+                                                         const FileWriter& write) {
     if (QFileInfo::exists(target))
         temporary.setPermissions(QFile::permissions(target));
     std::optional<FileFailure> failure = WriteAndSync(temporary, write);

@@ -27,6 +27,7 @@ struct WriteFailure {
 // out of its folder is refused untouched. In a folder that takes no new file, an existing
 // file that may be written is rewritten in place instead: the new bytes over the old, then
 // cut to length, never emptied first; if that fails, its former bytes are written back.
-std::optional<WriteFailure> WriteFileAtomically(const QString& path, const FileWriter& write);
+[[nodiscard]] std::optional<WriteFailure> WriteFileAtomically(const QString& path,
+                                                              const FileWriter& write);
 
 } // namespace mtbe

@@ -13,8 +13,8 @@ namespace {
 constexpr int Attempts = 100;
 
 // Moves `from` to a free kept name, never over anything.
-std::optional<FileFailure> MoveToFreeName(const QString& from, const QString& carryOver,
-                                          QString& kept) {
+[[nodiscard]] std::optional<FileFailure> MoveToFreeName(const QString& from,
+                                                        const QString& carryOver, QString& kept) {
     std::optional<FileFailure> failure;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         kept = FreeKeptName(carryOver);

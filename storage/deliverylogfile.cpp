@@ -34,7 +34,7 @@ QByteArray Placed(const QByteArray& records, qint64 length, qint64 start) {
     return image;
 }
 
-std::optional<FileFailure> Lock(QFile& file) {
+[[nodiscard]] std::optional<FileFailure> Lock(QFile& file) {
     QElapsedTimer waited;
     waited.start();
     while (true) {

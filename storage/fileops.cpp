@@ -10,7 +10,7 @@ namespace mtbe::fileops {
 
 namespace {
 
-std::optional<FileFailure> Injected() {
+[[nodiscard]] std::optional<FileFailure> Injected() {
     if (const int error = InjectedFault())
         return OtherFailure(qt_error_string(error));
     return std::nullopt;

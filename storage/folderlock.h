@@ -20,7 +20,7 @@ class FolderLock {
         HeldElsewhere, // another calculator runs in this folder: holder() says which
         NotPossible,   // the folder takes no lock file (read-only, say): the program runs anyway
     };
-    Result lock();
+    [[nodiscard]] Result lock();
 
     // "process 4711 on host tills-pc", as the lock file records it.
     QString holder() const;

@@ -37,7 +37,7 @@ FileKind KindOfMode(mode_t mode) {
     return FileKind::Other;
 }
 
-FileFailure FromErrno(int error) {
+[[nodiscard]] FileFailure FromErrno(int error) {
     switch (error) {
     case ENOENT:
     case ENOTDIR:

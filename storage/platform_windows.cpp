@@ -21,7 +21,7 @@ const wchar_t* Wide(const QString& native) {
     return reinterpret_cast<const wchar_t*>(native.utf16());
 }
 
-FileFailure FromLastError() {
+[[nodiscard]] FileFailure FromLastError() {
     const DWORD error = ::GetLastError();
     const QString reason = qt_error_string(static_cast<int>(error));
     switch (error) {
@@ -78,7 +78,7 @@ QString CanonicalFolder(const QString& path) {
     return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
 }
 
-std::optional<FileFailure> Move(const QString& from, const QString& to, DWORD flags) {
+[[nodiscard]] std::optional<FileFailure> Move(const QString& from, const QString& to, DWORD flags) {
     if (!::MoveFileExW(Wide(QDir::toNativeSeparators(from)), Wide(QDir::toNativeSeparators(to)),
                        flags | MOVEFILE_WRITE_THROUGH))
         return FromLastError();

@@ -13,6 +13,6 @@ namespace mtbe {
 
 // Opens `name` read-only into `file`; the reason when it is not opened, such
 // as "it is a FIFO (named pipe), not a regular file". `file` keeps no file name.
-std::optional<QString> OpenRegularFileForReading(QFile& file, const QString& name);
+[[nodiscard]] std::optional<QString> OpenRegularFileForReading(QFile& file, const QString& name);
 
 } // namespace mtbe

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <tuple>
 
 namespace mtbe {
 
@@ -150,9 +151,9 @@ std::optional<SaveFailure> TankFiles::save(const tankset& tanks) {
 
     if (auto failed = replaceCarryOver(tanks, log))
         return failed;
-    // Both files hold the new data now; a folder that cannot be synced only leaves the
-    // rename's durability to the file system, and undoing the save is no longer possible.
-    fileops::SyncFolder(folder_.file(QStringLiteral(".")));
+    // Ignored: both files hold the new data now; a folder that cannot be synced only leaves
+    // the rename's durability to the file system, and undoing the save is no longer possible.
+    std::ignore = fileops::SyncFolder(folder_.file(QStringLiteral(".")));
     RemoveLeftoverTemporaryFiles(carryOver);
     keeping_ = Keeping::Nothing;
     return std::nullopt;

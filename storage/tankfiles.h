@@ -54,7 +54,7 @@ class TankFiles {
     LoadOutcome load(tankset& tanks);
     // All or nothing: on failure previous.txt keeps its former content and log.dat its
     // former length, so the save can be tried again.
-    std::optional<SaveFailure> save(const tankset& tanks);
+    [[nodiscard]] std::optional<SaveFailure> save(const tankset& tanks);
     // After a failure that said keptCopyImpossible, the operator chose to save anyway: the
     // next save replaces the damaged previous.txt without keeping it.
     void replaceWithoutKeeping();
@@ -64,11 +64,12 @@ class TankFiles {
 
     // Before a carry-over file that loaded damaged is replaced, its bytes are kept beside it
     // by a copy; the failure tells why, and a rename is tried at replacement instead.
-    std::optional<FileFailure> keepDamagedCopy();
-    std::optional<SaveFailure> replaceCarryOver(const tankset& tanks, DeliveryLogFile& log);
-    SaveFailure failure(const QString& name, const QString& reason) const;
+    [[nodiscard]] std::optional<FileFailure> keepDamagedCopy();
+    [[nodiscard]] std::optional<SaveFailure> replaceCarryOver(const tankset& tanks,
+                                                              DeliveryLogFile& log);
+    [[nodiscard]] SaveFailure failure(const QString& name, const QString& reason) const;
     // Puts log.dat back as the save found it and says so when that fails too.
-    static SaveFailure undo(DeliveryLogFile& log, SaveFailure failure);
+    [[nodiscard]] static SaveFailure undo(DeliveryLogFile& log, SaveFailure failure);
 
     DataFolder folder_;
     Keeping keeping_ = Keeping::Nothing;

@@ -52,7 +52,10 @@ void LogRecordName(benchmark::State& state) {
 void LoadFill(benchmark::State& state) {
     QTemporaryDir dir;
     mtbe::TankFiles files(FolderAt(dir.path()));
-    files.save(TanksNamed(state.range(0)));
+    if (files.save(TanksNamed(state.range(0)))) {
+        state.SkipWithError("previous.txt could not be written for the load");
+        return;
+    }
     for (auto _ : state) {
         mtbe::tankset tanks;
         benchmark::DoNotOptimize(files.load(tanks));

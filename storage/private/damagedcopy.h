@@ -16,10 +16,11 @@ namespace mtbe {
 QString FreeKeptName(const QString& carryOver);
 
 // `bytes` as a new file under the first free kept name, whole or not at all.
-std::optional<FileFailure> KeepCopy(const QString& carryOver, const QByteArray& bytes);
+[[nodiscard]] std::optional<FileFailure> KeepCopy(const QString& carryOver,
+                                                  const QByteArray& bytes);
 
 // `carryOver` itself takes the first free kept name: no read permission is needed, and no
 // byte of a huge file is read.
-std::optional<FileFailure> KeepByRename(const QString& carryOver, QString& kept);
+[[nodiscard]] std::optional<FileFailure> KeepByRename(const QString& carryOver, QString& kept);
 
 } // namespace mtbe

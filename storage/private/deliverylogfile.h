@@ -24,16 +24,16 @@ class DeliveryLogFile {
     // Opens the file (created when missing), takes its lock, measures its length, and reads
     // the bytes of a partial last record that the first new record will cover. A tail that
     // cannot be read does not stop the save; only restore() would need it.
-    std::optional<FileFailure> begin();
+    [[nodiscard]] std::optional<FileFailure> begin();
 
     // Whole records, each at the append position the length before it gives (after a gap of
     // 0xFF bytes when the file ends in more than half a record), in one write followed by one
     // sync: a crash leaves none or all of them.
-    std::optional<FileFailure> append(const QByteArray& records);
+    [[nodiscard]] std::optional<FileFailure> append(const QByteArray& records);
 
     // Back to the length and bytes begin() found, or no file when there was none; never
     // below records that another program added after this save's.
-    std::optional<FileFailure> restore();
+    [[nodiscard]] std::optional<FileFailure> restore();
 
   private:
     QString name_;

@@ -33,10 +33,10 @@ struct FileFailure {
 };
 
 // A failure whose cause the save does not act on: a write, a sync or a resize that failed.
-FileFailure OtherFailure(const QString& reason);
+[[nodiscard]] FileFailure OtherFailure(const QString& reason);
 // The failure for a file that is `kind` rather than a regular file.
-FileFailure NotRegular(FileKind kind);
+[[nodiscard]] FileFailure NotRegular(FileKind kind);
 // The failure for a link that leads to `end`, out of the folder that holds it.
-FileFailure LeadsOutOfFolder(const QString& end);
+[[nodiscard]] FileFailure LeadsOutOfFolder(const QString& end);
 
 } // namespace mtbe

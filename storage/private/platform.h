@@ -18,10 +18,10 @@ namespace mtbe::platform {
 
 // The data of the open file to the disk, so it survives a power cut: fdatasync on POSIX,
 // FlushFileBuffers on Windows.
-std::optional<FileFailure> SyncData(QFileDevice& file);
+[[nodiscard]] std::optional<FileFailure> SyncData(QFileDevice& file);
 // The folder's entries to the disk, so a rename or a new file survives a power cut. Windows
 // has no such call for a folder: there it does nothing and succeeds.
-std::optional<FileFailure> SyncFolder(const QString& path);
+[[nodiscard]] std::optional<FileFailure> SyncFolder(const QString& path);
 
 // How OpenRegularFile opens a file. None of them empties it: a rewrite in place writes over
 // the old bytes and then cuts the file to the new length.
@@ -35,7 +35,8 @@ enum class Access {
 // Opens `name` into `file` (unbuffered for writing) only when it is a regular file (links
 // followed), and never waits: a FIFO, a device, a folder or a socket is refused as NotRegular
 // without being read or written. Opened from a descriptor, `file` keeps no file name.
-std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name, Access access);
+[[nodiscard]] std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name,
+                                                         Access access);
 
 // What `name` leads to, links followed; Missing also for a dangling link.
 FileKind KindOf(const QString& name);
@@ -58,15 +59,15 @@ std::optional<FileIdentity> IdentityOf(const QString& name);
 std::optional<FileIdentity> IdentityOf(QFileDevice& file);
 
 // `from` takes the name `to`, replacing whatever had it.
-std::optional<FileFailure> Rename(const QString& from, const QString& to);
+[[nodiscard]] std::optional<FileFailure> Rename(const QString& from, const QString& to);
 // The same, but fails with Cause::Exists when anything, a dangling link included, has `to`.
-std::optional<FileFailure> RenameNoReplace(const QString& from, const QString& to);
+[[nodiscard]] std::optional<FileFailure> RenameNoReplace(const QString& from, const QString& to);
 
 enum class LockResult { Locked, HeldElsewhere, Unsupported };
 // An exclusive lock on the open file among the programs that ask for it, held until the file
 // is closed: flock on POSIX, LockFileEx on one byte far past any data on Windows, so readers
 // are never kept out. Unsupported: the file system has no locks.
-LockResult TryLockExclusive(QFileDevice& file);
+[[nodiscard]] LockResult TryLockExclusive(QFileDevice& file);
 // Ends this process at once, as a crash or a power cut would, with nothing flushed or
 // cleaned up: SIGKILL on POSIX, TerminateProcess on Windows. For the tests' fault hook.
 [[noreturn]] void KillThisProcess();

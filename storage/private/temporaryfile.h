@@ -15,7 +15,8 @@ class QFile;
 namespace mtbe {
 
 // Creates and opens a new temporary file for writing, under a name nothing has; `name` gets it.
-std::optional<FileFailure> CreateTemporaryFile(const QString& base, QFile& file, QString& name);
+[[nodiscard]] std::optional<FileFailure> CreateTemporaryFile(const QString& base, QFile& file,
+                                                             QString& name);
 
 // Removes the regular files of that pattern that a crash between writing and renaming left
 // beside `base`. Only after a save of `base` has put its own file in place.

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <tuple>
+
 using namespace mtbe;
 using namespace mtbe::test;
 
@@ -49,9 +51,10 @@ StampImages PrintedStamp(const QLocale& locale) {
     QLocale::setDefault(locale);
     FixtureScreen screen;
     RecordingPrinter printer;
-    // Two-digit month, day and hour, and wide digits: the longest stamp of the year.
-    PrintCalculationScreen(screen, screen.form, *screen.Text8, printer,
-                           PinnedClock(Local(2026, 12, 28, 20, 48)));
+    // Two-digit month, day and hour, and wide digits: the longest stamp of the year. Ignored:
+    // a recording printer takes every window image.
+    std::ignore = PrintCalculationScreen(screen, screen.form, *screen.Text8, printer,
+                                         PinnedClock(Local(2026, 12, 28, 20, 48)));
     QLineEdit wide;
     wide.setFrame(false);
     wide.setFont(screen.Text8->font());
