@@ -36,6 +36,10 @@ class StartScreensTest : public QObject {
     void buttonCaptionsFit();
     void startScreenTexts();
     void emblemIsAnEightBitPaletteBitmap();
+    void emblemFileHeader_data();
+    void emblemFileHeader();
+    void emblemIsTheDrawingAtOnePixelAUnit_data();
+    void emblemIsTheDrawingAtOnePixelAUnit();
     void emblemIsDrawnUnscaledFromTheTopLeft();
 
     void instructionsLineForm();
@@ -149,6 +153,74 @@ void StartScreensTest::emblemIsAnEightBitPaletteBitmap() {
     QCOMPARE(emblem.size(), QSize(69, 37));
     QCOMPARE(emblem.format(), QImage::Format_Indexed8);
     QCOMPARE(emblem.colorCount(), 256);
+    // The drawing's five colours and no other, such as the blend of an antialiased edge.
+    QList<QRgb> colours;
+    for (int y = 0; y < emblem.height(); ++y)
+        for (int x = 0; x < emblem.width(); ++x)
+            if (!colours.contains(emblem.pixel(x, y)))
+                colours << emblem.pixel(x, y);
+    QCOMPARE(colours.size(), 5);
+}
+
+// What a reader of device-independent bitmaps takes from the file's first 54 bytes.
+void StartScreensTest::emblemFileHeader_data() {
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<quint32>("value");
+    // clang-format off
+    QTest::newRow("signature BM")       << 0  << 2 << quint32('B' | 'M' << 8);
+    QTest::newRow("file size")          << 2  << 4 << 3742u;
+    QTest::newRow("pixels' offset")     << 10 << 4 << 14u + 40 + 256 * 4;
+    QTest::newRow("info header size")   << 14 << 4 << 40u;
+    QTest::newRow("width")              << 18 << 4 << 69u;
+    QTest::newRow("height, bottom-up")  << 22 << 4 << 37u;
+    QTest::newRow("one plane")          << 26 << 2 << 1u;
+    QTest::newRow("8 bits a pixel")     << 28 << 2 << 8u;
+    QTest::newRow("uncompressed")       << 30 << 4 << 0u;
+    QTest::newRow("rows of 72 bytes")   << 34 << 4 << 72u * 37;
+    QTest::newRow("256 palette colours") << 46 << 4 << 256u;
+    // clang-format on
+}
+
+void StartScreensTest::emblemFileHeader() {
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    QFETCH(quint32, value);
+    QFile file(QStringLiteral(":/emblem.bmp"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.size() >= 54);
+    quint32 read = 0;
+    for (int i = width - 1; i >= 0; --i)
+        read = read << 8 | static_cast<quint8>(bytes[offset + i]);
+    QCOMPARE(read, value);
+}
+
+// The drawing's emblem element, one pixel a unit.
+void StartScreensTest::emblemIsTheDrawingAtOnePixelAUnit_data() {
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QColor>("colour");
+    const QColor navy(0x00, 0x00, 0xC0);
+    const QColor white(Qt::white);
+    // clang-format off
+    QTest::newRow("frame, top left")       << QPoint(0, 0)   << navy;
+    QTest::newRow("frame, inner edge")     << QPoint(1, 1)   << navy;
+    QTest::newRow("inside the frame")      << QPoint(2, 2)   << white;
+    QTest::newRow("frame, bottom right")   << QPoint(68, 36) << navy;
+    QTest::newRow("fuel drop")             << QPoint(17, 14) << QColor(0xA0, 0xC8, 0xFF);
+    QTest::newRow("centre of the drop")    << QPoint(17, 22) << navy;
+    QTest::newRow("red bar")               << QPoint(33, 8)  << QColor(0xFF, 0x00, 0x00);
+    QTest::newRow("amber bar")             << QPoint(62, 20) << QColor(0xFF, 0xC0, 0x00);
+    QTest::newRow("navy bar")              << QPoint(40, 28) << navy;
+    QTest::newRow("right of the bars")     << QPoint(63, 24) << white;
+    // clang-format on
+}
+
+void StartScreensTest::emblemIsTheDrawingAtOnePixelAUnit() {
+    QFETCH(QPoint, pixel);
+    QFETCH(QColor, colour);
+    const QImage emblem(QStringLiteral(":/emblem.bmp"));
+    QCOMPARE(emblem.pixelColor(pixel), colour);
 }
 
 void StartScreensTest::emblemIsDrawnUnscaledFromTheTopLeft() {
