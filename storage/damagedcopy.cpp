@@ -4,10 +4,13 @@
 #include "storage/private/temporaryfile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace mtbe {
 
 namespace {
+
+const QString KeptSuffix = QStringLiteral(".damaged");
 
 // Another program could take the free name between the look and the rename.
 constexpr int Attempts = 100;
@@ -28,7 +31,7 @@ constexpr int Attempts = 100;
 } // namespace
 
 QString FreeKeptName(const QString& carryOver) {
-    const QString first = carryOver + QStringLiteral(".damaged");
+    const QString first = carryOver + KeptSuffix;
     if (!fileops::NameTaken(first))
         return first;
     for (int number = 2;; ++number) {
@@ -36,6 +39,14 @@ QString FreeKeptName(const QString& carryOver) {
         if (!fileops::NameTaken(name))
             return name;
     }
+}
+
+bool IsKeptName(const QString& carryOverName, const QString& fileName) {
+    const QRegularExpression pattern(
+        QStringLiteral("^%1(\\.[0-9]+)?$")
+            .arg(QRegularExpression::escape(carryOverName + KeptSuffix)),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(fileName).hasMatch();
 }
 
 std::optional<FileFailure> KeepCopy(const QString& carryOver, const QByteArray& bytes) {

@@ -81,6 +81,22 @@ bool SameFolder(const QByteArray& a, const struct stat& b) {
            folder.st_ino == b.st_ino;
 }
 
+// What the symbolic link at `path` leads to, a relative target counted from the link's own
+// folder; none when `path` is no link.
+std::optional<QByteArray> NextInChain(const QByteArray& path) {
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return std::nullopt;
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
+    if (length < 0)
+        return std::nullopt;
+    target.truncate(length);
+    if (!target.startsWith('/'))
+        target = FolderOf(path) + '/' + target;
+    return target;
+}
+
 } // namespace
 
 std::optional<FileFailure> SyncData(QFileDevice& file) {
@@ -150,22 +166,20 @@ std::optional<QString> LinkOutsideFolder(const QString& name) {
     if (::stat(FolderOf(path).constData(), &folder) != 0)
         return std::nullopt;
     for (int followed = 0; followed < MaxLinksFollowed; ++followed) {
-        struct stat status {};
-        if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        const std::optional<QByteArray> target = NextInChain(path);
+        if (!target)
             return std::nullopt;
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
-        if (length < 0)
-            return std::nullopt;
-        target.truncate(length);
-        // A relative target counts from the folder of the link itself.
-        if (!target.startsWith('/'))
-            target = FolderOf(path) + '/' + target;
-        if (!SameFolder(FolderOf(target), folder))
-            return QFile::decodeName(target);
-        path = target;
+        if (!SameFolder(FolderOf(*target), folder))
+            return QFile::decodeName(*target);
+        path = *target;
     }
     return QFile::decodeName(path);
+}
+
+std::optional<QString> LinkTarget(const QString& name) {
+    if (const std::optional<QByteArray> target = NextInChain(Native(name)))
+        return QFile::decodeName(*target);
+    return std::nullopt;
 }
 
 std::optional<FileIdentity> IdentityOf(const QString& name) {

@@ -167,6 +167,13 @@ std::optional<FileIdentity> IdentityOf(QFileDevice& file) {
     return IdentityOfHandle(SystemHandle(file));
 }
 
+std::optional<QString> LinkTarget(const QString& name) {
+    const QFileInfo link(name);
+    if (!link.isSymbolicLink())
+        return std::nullopt;
+    return link.symLinkTarget();
+}
+
 std::optional<FileFailure> Rename(const QString& from, const QString& to) {
     return Move(from, to, MOVEFILE_REPLACE_EXISTING);
 }

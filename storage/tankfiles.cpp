@@ -7,6 +7,7 @@
 #include "storage/private/damagedcopy.h"
 #include "storage/private/deliverylogfile.h"
 #include "storage/private/fileops.h"
+#include "storage/private/ownfiles.h"
 #include "storage/private/temporaryfile.h"
 
 #include <QDir>
@@ -20,8 +21,12 @@ namespace mtbe {
 
 namespace {
 
-const QString CarryOverName = QStringLiteral("previous.txt");
-const QString LogFileName = QStringLiteral("log.dat");
+// Never written: a FIFO, a device, a link out of the folder or to another of its files.
+[[nodiscard]] std::optional<FileFailure> RefusedForWriting(const QString& name) {
+    if (auto refused = fileops::RefusedForWriting(name))
+        return refused;
+    return LinkToOwnFile(name);
+}
 
 FileWriter Writing(const QByteArray& bytes) {
     return [bytes](QIODevice& file) -> std::optional<QString> {
@@ -89,8 +94,9 @@ LoadOutcome TankFiles::load(tankset& tanks) {
     }
 
     QByteArray bytes;
-    const std::optional<FileFailure> unreadable =
-        fileops::ReadAtMost(name, CarryOverReadBound, bytes);
+    std::optional<FileFailure> unreadable = LinkToOwnFile(name);
+    if (!unreadable)
+        unreadable = fileops::ReadAtMost(name, CarryOverReadBound, bytes);
     QStringList problems;
     if (unreadable)
         problems << unreadable->reason;
@@ -118,7 +124,7 @@ LoadOutcome TankFiles::load(tankset& tanks) {
         outcome.file = folder_.shownFile(CarryOverName);
         outcome.reason = problems.join(QStringLiteral("; "));
         // A FIFO, a device or a link out of the folder is never replaced, so nothing is kept.
-        if (!fileops::RefusedForWriting(name)) {
+        if (!RefusedForWriting(name)) {
             // What cannot be read whole is kept by renaming it, which reads nothing.
             keeping_ = unreadable ? Keeping::Rename : Keeping::Copy;
             copyFailure_ = unreadable ? unreadable->reason : QString();
@@ -131,8 +137,10 @@ LoadOutcome TankFiles::load(tankset& tanks) {
 std::optional<SaveFailure> TankFiles::save(const tankset& tanks) {
     const QString carryOver = folder_.file(CarryOverName);
     // Checked before anything is written, so a refused save changes nothing.
-    if (auto refused = fileops::RefusedForWriting(carryOver))
+    if (auto refused = RefusedForWriting(carryOver))
         return failure(CarryOverName, refused->reason);
+    if (auto refused = LinkToOwnFile(folder_.file(LogFileName)))
+        return failure(LogFileName, refused->reason);
     if (keeping_ == Keeping::Copy) {
         if (auto failed = keepDamagedCopy()) {
             copyFailure_ = failed->reason;

@@ -38,17 +38,21 @@ std::optional<FileFailure> CreateTemporaryFile(const QString& base, QFile& file,
     return failure;
 }
 
+bool IsTemporaryFileName(const QString& baseName, const QString& fileName) {
+    const QRegularExpression pattern(QStringLiteral("^%1[A-Za-z]{%2}$")
+                                         .arg(QRegularExpression::escape(baseName + Infix))
+                                         .arg(RandomLetters),
+                                     QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(fileName).hasMatch();
+}
+
 void RemoveLeftoverTemporaryFiles(const QString& base) {
     const QFileInfo baseInfo(base);
-    const QRegularExpression pattern(
-        QStringLiteral("^%1[A-Za-z]{%2}$")
-            .arg(QRegularExpression::escape(baseInfo.fileName() + Infix))
-            .arg(RandomLetters));
     QDir folder(baseInfo.path());
     const QStringList candidates = folder.entryList({baseInfo.fileName() + Infix + u'*'},
                                                     QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString& candidate : candidates) {
-        if (pattern.match(candidate).hasMatch())
+        if (IsTemporaryFileName(baseInfo.fileName(), candidate))
             QFile::remove(folder.filePath(candidate));
     }
 }

@@ -15,6 +15,9 @@ namespace mtbe {
 // The name the next kept copy of `carryOver` gets.
 QString FreeKeptName(const QString& carryOver);
 
+// Whether `fileName` is a kept name of a carry-over file named `carryOverName`, in any case.
+bool IsKeptName(const QString& carryOverName, const QString& fileName);
+
 // `bytes` as a new file under the first free kept name, whole or not at all.
 [[nodiscard]] std::optional<FileFailure> KeepCopy(const QString& carryOver,
                                                   const QByteArray& bytes);

@@ -58,6 +58,10 @@ std::optional<FileIdentity> IdentityOf(const QString& name);
 // Of the open file; none for a terminal or a pipe that has none.
 std::optional<FileIdentity> IdentityOf(QFileDevice& file);
 
+// What the symbolic link named `name` leads to, the next link of a chain included; none for
+// a name that is no link.
+std::optional<QString> LinkTarget(const QString& name);
+
 // `from` takes the name `to`, replacing whatever had it.
 [[nodiscard]] std::optional<FileFailure> Rename(const QString& from, const QString& to);
 // The same, but fails with Cause::Exists when anything, a dangling link included, has `to`.

@@ -18,6 +18,9 @@ namespace mtbe {
 [[nodiscard]] std::optional<FileFailure> CreateTemporaryFile(const QString& base, QFile& file,
                                                              QString& name);
 
+// Whether `fileName` is of that pattern for a file named `baseName`, in any case.
+bool IsTemporaryFileName(const QString& baseName, const QString& fileName);
+
 // Removes the regular files of that pattern that a crash between writing and renaming left
 // beside `base`. Only after a save of `base` has put its own file in place.
 void RemoveLeftoverTemporaryFiles(const QString& base);

@@ -140,6 +140,15 @@ class Place {
             return QFile::link(outside("created-through-the-link"), data(name));
         if (shape == "link to a device")
             return QFile::link(device(), data(name));
+        // Links inside the folder to another of the calculator's own files.
+        if (shape == "link to log.dat")
+            return WriteFile(data("log.dat"), QByteArray(4 * LogRecordSize, 'r')) &&
+                   QFile::link("log.dat", data(name));
+        if (shape == "link to previous.txt")
+            return QFile::exists(data("previous.txt")) && QFile::link("previous.txt", data(name));
+        if (shape == "link to a temporary file")
+            return WriteFile(data("previous.txt.saving-AbCdEf"), content) &&
+                   QFile::link("previous.txt.saving-AbCdEf", data(name));
         if (shape == "sparse 2 GB") {
             QFile file(data(name));
             return file.open(QIODevice::WriteOnly) && file.resize(TwoGigabytes);
@@ -230,6 +239,8 @@ void BadInputTest::carryOver_data() {
     // Read, as any readable file is, but never written through.
     QTest::newRow("link out of the folder")          << "link out of the folder"          << QStringList{notSaved + "it is a link to OUTSIDE/previous.txt, outside its folder, and nothing is written there"};
     QTest::newRow("dangling link out of the folder") << "dangling link out of the folder" << QStringList{"Reason: No such file or directory", neverWrites, notSaved + "it is a link to OUTSIDE/created-through-the-link, outside its folder"};
+    QTest::newRow("link to log.dat")                 << "link to log.dat"                 << QStringList{"Reason: it is a link to log.dat, another of the calculator's own files, and nothing is read or written through it", neverWrites, notSaved + "it is a link to log.dat, another of the calculator's own files"};
+    QTest::newRow("link to a temporary file")        << "link to a temporary file"        << QStringList{"Reason: it is a link to previous.txt.saving-AbCdEf, another of the calculator's own files", neverWrites, notSaved + "it is a link to previous.txt.saving-AbCdEf, another of the calculator's own files"};
     QTest::newRow("sparse 2 GB")                     << "sparse 2 GB"                     << QStringList{"Reason: it is larger than 8,388,608 bytes", keptAs, "ended"};
     QTest::newRow("binary garbage")                  << "binary garbage"                  << QStringList{"Reason: line 1 does not hold three fields", keptAs, "ended"};
     QTest::newRow("byte order mark")                 << "byte order mark"                 << QStringList{"ended"};
@@ -276,6 +287,7 @@ void BadInputTest::log_data() {
     QTest::newRow("link to a device")                << "link to a device"                << QStringList{notSaved + "it is a link to ", ", outside its folder, and nothing is written there", "ended"};
     QTest::newRow("link out of the folder")          << "link out of the folder"          << QStringList{notSaved + "it is a link to OUTSIDE/log.dat, outside its folder", "ended"};
     QTest::newRow("dangling link out of the folder") << "dangling link out of the folder" << QStringList{notSaved + "it is a link to OUTSIDE/created-through-the-link, outside its folder", "ended"};
+    QTest::newRow("link to previous.txt")            << "link to previous.txt"            << QStringList{notSaved + "it is a link to previous.txt, another of the calculator's own files, and nothing is read or written through it", "ended"};
     QTest::newRow("sparse 2 GB")                     << "sparse 2 GB"                     << QStringList{"ended"};
     QTest::newRow("binary garbage")                  << "binary garbage"                  << QStringList{"ended"};
     QTest::newRow("byte order mark")                 << "byte order mark"                 << QStringList{"ended"};

@@ -3,6 +3,7 @@
 #include "storage/tankfiles.h"
 #include "tests/storage/testdata.h"
 #include "tests/support/fixture.h"
+#include "tests/support/links.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/workedexample.h"
 
@@ -365,6 +366,68 @@ class TankFilesTest : public QObject {
         QVERIFY2(failure->reason.contains("directory"), qPrintable(failure->reason));
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
         QVERIFY(QFileInfo(folder.file("log.dat")).isDir());
+    }
+
+    void linksInsideTheFolder_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QStringList>("chain"); // where the link leads, hop by hop
+        QTest::addColumn<QString>("refusedAs"); // the own file named; empty: saved through
+
+        // clang-format off
+        QTest::newRow("log.dat to previous.txt")          << "log.dat"      << QStringList{"previous.txt"}                 << "previous.txt";
+        QTest::newRow("previous.txt to log.dat")          << "previous.txt" << QStringList{"log.dat"}                      << "log.dat";
+        QTest::newRow("previous.txt to a kept copy")      << "previous.txt" << QStringList{"previous.txt.damaged.2"}       << "previous.txt.damaged.2";
+        QTest::newRow("log.dat to the folder lock")       << "log.dat"      << QStringList{"mtbe-calculator.lock"}         << "mtbe-calculator.lock";
+        QTest::newRow("log.dat through a link to previous.txt") << "log.dat" << QStringList{"via", "previous.txt"}         << "previous.txt";
+        QTest::newRow("log.dat to a file of another name") << "log.dat"     << QStringList{"deliveries.dat"}               << "";
+        QTest::newRow("previous.txt to a backup name")    << "previous.txt" << QStringList{"previous.txt.backup"}          << "";
+        // clang-format on
+    }
+
+    // A link between two of the calculator's own files would make one's writes land in the
+    // other; it is refused, untouched, and the message names both. Other links stay usable.
+    void linksInsideTheFolder() {
+        QFETCH(QString, link);
+        QFETCH(QStringList, chain);
+        QFETCH(QString, refusedAs);
+
+        ScratchFolder folder;
+        folder.write("previous.txt.damaged.2", "kept");
+        folder.write("mtbe-calculator.lock", "lock");
+        const QString end = chain.back();
+        const QByteArray endBytes = end == "log.dat" ? QByteArray(208, 'r') : HealthyFile;
+        folder.write(end, endBytes);
+        if (link != "previous.txt" && end != "previous.txt")
+            folder.write("previous.txt", HealthyFile);
+        QString from = link;
+        for (const QString& to : chain) {
+            if (!MakeSymbolicLink(to, folder.file(from)))
+                QSKIP("this system makes no symbolic link here");
+            from = to;
+        }
+
+        TankFiles files(folder.dataFolder());
+        tankset tanks;
+        const LoadOutcome outcome = files.load(tanks);
+        const std::optional<SaveFailure> failure = files.save(WorkedExample());
+        if (refusedAs.isEmpty()) {
+            QVERIFY2(!failure, qPrintable(failure.value_or(SaveFailure{}).reason));
+            QVERIFY(QFileInfo(folder.file(link)).isSymLink());
+            return;
+        }
+        const QString reason = "it is a link to " + refusedAs +
+                               ", another of the calculator's own files, and nothing is read or "
+                               "written through it";
+        if (link == "previous.txt") {
+            QVERIFY(outcome.damaged);
+            QCOMPARE(outcome.reason, reason);
+            QCOMPARE(outcome.keptAs, QString());
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->file, QDir(folder.path()).filePath(link));
+        QCOMPARE(failure->reason, reason);
+        QCOMPARE(folder.read(end), endBytes);
+        QVERIFY(QFileInfo(folder.file(link)).isSymLink());
     }
 
     void appendPositions_data() {
