@@ -20,6 +20,8 @@ from screenpoints import EXIT_PROGRAM, GO  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 BUILD_DIR = Path(os.environ["MTBE_BUILD_DIR"])
+# Set where the build compiled and linked with Debian's hardening flags (MTBE_DEBIAN_HARDENING).
+HARDENED = os.environ.get("MTBE_HARDENED") == "1"
 PROGRAMS = ("mtbe-calculator", "mtbe-history")
 APP_ID = "com.voskrel.MtbeCalculator"
 DESKTOP_ENTRIES = {"mtbe-calculator": APP_ID, "mtbe-history": "com.voskrel.MtbeHistory"}
@@ -123,14 +125,20 @@ class PackageTest(unittest.TestCase):
                 self.assertRegex(text, rf"NAME\s+{program} - ")
                 self.assertIn("--version", text)
 
-    def test_programs_are_hardened_and_have_no_runpath(self):
+    def test_programs_have_no_runpath(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                dynamic = run("readelf", "-d", str(self.usr / "bin" / program)).stdout
+                self.assertTrue("RUNPATH" not in dynamic and "RPATH" not in dynamic)
+
+    @unittest.skipUnless(HARDENED, "the build was not asked for Debian's hardening flags")
+    def test_programs_are_hardened(self):
         for program in PROGRAMS:
             binary = str(self.usr / "bin" / program)
             dynamic = run("readelf", "-d", binary).stdout
             headers = run("readelf", "-lW", binary).stdout
             symbols = run("readelf", "--dyn-syms", "-W", binary).stdout
             table = [
-                ("no RUNPATH", "RUNPATH" not in dynamic and "RPATH" not in dynamic),
                 ("bind now", "BIND_NOW" in dynamic or re.search(r"FLAGS_1.*\bNOW\b", dynamic)),
                 ("read-only relocations", "GNU_RELRO" in headers),
                 ("stack protector", "__stack_chk_fail" in symbols),
