@@ -19,8 +19,10 @@ def main(build, qt, ctest_arguments):
         env = dict(os.environ, MTBE_WINE_PREFIX=str(template.prefix),
                    WINEPATH=qt_dll_path(qt / "bin"), QT_FORCE_STDERR_LOGGING="1",
                    PYTHONDONTWRITEBYTECODE="1")
+        # As many at once as the build ran compilers (scripts/test sets it from JOBS).
+        jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count())
         return subprocess.run(["ctest", "--test-dir", str(build), "--output-on-failure",
-                               "-j", str(os.cpu_count()), *ctest_arguments], env=env).returncode
+                               "-j", jobs, *ctest_arguments], env=env).returncode
 
 
 if __name__ == "__main__":
