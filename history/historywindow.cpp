@@ -40,7 +40,8 @@ constexpr int FilterDelayMs = 250;
 constexpr int ColumnWidthSampleRows = 64;
 constexpr int NewestSaveFirst = -1; // the sort "column" of the file backwards
 
-QString Count(qint64 value) {
+// A count as the operator reads numbers, with the locale's group separators.
+QString CountText(qint64 value) {
     return QLocale().toString(value);
 }
 
@@ -270,7 +271,7 @@ bool HistoryWindow::exportCsv(const QString& csvFile) {
         return false;
     }
     tell(QStringLiteral("%1 rows written to %2")
-             .arg(Count(model_->history().rowCount()), QDir::toNativeSeparators(csvFile)));
+             .arg(CountText(model_->history().rowCount()), QDir::toNativeSeparators(csvFile)));
     return true;
 }
 
@@ -279,7 +280,8 @@ void HistoryWindow::print() {
     if (rows > RowsPrintedWithoutAsking) {
         const auto answer = QMessageBox::question(
             this, QStringLiteral("Print"),
-            QStringLiteral("Print all %1 rows shown? The filters print fewer.").arg(Count(rows)));
+            QStringLiteral("Print all %1 rows shown? The filters print fewer.")
+                .arg(CountText(rows)));
         if (answer != QMessageBox::Yes)
             return;
     }
@@ -288,7 +290,7 @@ void HistoryWindow::print() {
                              FailureMessage(PrintedDocument::DeliveryHistory, *failure));
         return;
     }
-    tell(QStringLiteral("%1 rows sent to the printer").arg(Count(rows)));
+    tell(QStringLiteral("%1 rows sent to the printer").arg(CountText(rows)));
 }
 
 std::optional<QDate> HistoryWindow::typedDate(const QLineEdit* box) const {
@@ -324,12 +326,12 @@ void HistoryWindow::historyChanged() {
     }
     QStringList parts;
     parts << QStringLiteral("%1 records in %2 saves")
-                 .arg(Count(history.slotCount()), Count(history.saveCount()));
+                 .arg(CountText(history.slotCount()), CountText(history.saveCount()));
     if (!history.filter().isEmpty())
-        parts << QStringLiteral("%1 shown").arg(Count(history.rowCount()));
+        parts << QStringLiteral("%1 shown").arg(CountText(history.rowCount()));
     if (history.flaggedCount() > 0)
-        parts
-            << QStringLiteral("%1 damaged (tinted, see Check)").arg(Count(history.flaggedCount()));
+        parts << QStringLiteral("%1 damaged (tinted, see Check)")
+                     .arg(CountText(history.flaggedCount()));
     if (history.tailBytes() > 0)
         parts << QStringLiteral("the last %1 bytes are not a whole record and are not shown")
                      .arg(history.tailBytes());

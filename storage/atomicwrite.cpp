@@ -15,7 +15,8 @@ namespace {
 // and the message says so.
 constexpr qint64 FormerContentBound = 16 * 1024 * 1024;
 
-[[nodiscard]] WriteFailure Kept(const QString& reason) {
+// The failure after which the file still holds its former content.
+[[nodiscard]] WriteFailure FailureFormerContentKept(const QString& reason) {
     return {reason, true};
 }
 
@@ -34,14 +35,14 @@ constexpr qint64 FormerContentBound = 16 * 1024 * 1024;
     QBuffer rendered;
     rendered.open(QIODevice::WriteOnly);
     if (auto failure = write(rendered))
-        return Kept(*failure);
+        return FailureFormerContentKept(*failure);
     QByteArray former;
     const std::optional<FileFailure> unreadable =
         fileops::ReadAtMost(path, FormerContentBound, former);
 
     QFile file;
     if (auto failure = fileops::OpenForWriting(file, path, platform::Access::Write))
-        return Kept(failure->reason);
+        return FailureFormerContentKept(failure->reason);
     const std::optional<FileFailure> failure = WriteOver(file, rendered.data());
     if (!failure)
         return std::nullopt;
@@ -56,7 +57,7 @@ constexpr qint64 FormerContentBound = 16 * 1024 * 1024;
     }
     if (auto lost = WriteOver(file, former))
         return WriteFailure{failure->reason + notWrittenBack + lost->reason, false};
-    return Kept(failure->reason);
+    return FailureFormerContentKept(failure->reason);
 }
 
 [[nodiscard]] std::optional<FileFailure> WriteAndSync(QFile& temporary, const FileWriter& write) {
@@ -78,14 +79,14 @@ constexpr qint64 FormerContentBound = 16 * 1024 * 1024;
     if (!failure)
         return std::nullopt;
     QFile::remove(temporaryName);
-    return Kept(failure->reason);
+    return FailureFormerContentKept(failure->reason);
 }
 
 } // namespace
 
 std::optional<WriteFailure> WriteFileAtomically(const QString& path, const FileWriter& write) {
     if (const std::optional<FileFailure> refused = fileops::RefusedForWriting(path))
-        return Kept(refused->reason);
+        return FailureFormerContentKept(refused->reason);
     const bool exists = platform::KindOf(path) == FileKind::Regular;
     // A link within the folder keeps pointing at the file it names, which is what is replaced.
     const QFileInfo info(path);
@@ -96,7 +97,7 @@ std::optional<WriteFailure> WriteFileAtomically(const QString& path, const FileW
     if (const auto failure = CreateTemporaryFile(path, temporary, temporaryName)) {
         if (failure->cause == FileFailure::Cause::Denied && exists)
             return RewriteInPlace(target, write);
-        return Kept(failure->reason);
+        return FailureFormerContentKept(failure->reason);
     }
     return WriteAndRename(temporary, temporaryName, target, write);
 }

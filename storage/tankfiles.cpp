@@ -28,7 +28,8 @@ namespace {
     return LinkToOwnFile(name);
 }
 
-FileWriter Writing(const QByteArray& bytes) {
+// The writer that puts these bytes in the file, whole.
+FileWriter WriterOf(const QByteArray& bytes) {
     return [bytes](QIODevice& file) -> std::optional<QString> {
         if (auto failure = fileops::Write(file, bytes))
             return failure->reason;
@@ -186,7 +187,7 @@ std::optional<SaveFailure> TankFiles::replaceCarryOver(const tankset& tanks, Del
         }
     }
     const std::optional<WriteFailure> written =
-        WriteFileAtomically(carryOver, Writing(CarryOverBytes(tanks)));
+        WriteFileAtomically(carryOver, WriterOf(CarryOverBytes(tanks)));
     if (!written)
         return std::nullopt;
     SaveFailure failed = failure(CarryOverName, written->reason);
