@@ -19,9 +19,9 @@ void TrimSpaces(std::string& text) {
 
 } // namespace
 
-std::optional<int> CHKCHR(std::string& TEXTINPUT) {
+EntryCheck CHKCHR(std::string& TEXTINPUT) {
     TrimSpaces(TEXTINPUT);
-    std::optional<int> result;
+    EntryCheck result = EntryCheck::Empty;
     std::string_view rest = TEXTINPUT;
     while (!rest.empty()) {
         const std::size_t length = DecodeUtf8(rest).length;
@@ -30,15 +30,15 @@ std::optional<int> CHKCHR(std::string& TEXTINPUT) {
         const bool digit = code > 47 && code < 58;
         const bool period = code == 46;
         if (!digit && !period)
-            return 1;
-        result = 0;
+            return EntryCheck::Rejected;
+        result = EntryCheck::Accepted;
     }
     return result;
 }
 
 bool ChangeRuleRejects(std::string_view boxText) {
     std::string copy(boxText);
-    return CHKCHR(copy) == 1;
+    return CHKCHR(copy) == EntryCheck::Rejected;
 }
 
 } // namespace mtbe

@@ -99,13 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Verdict verdict = expectedVerdict(trimmed);
     switch (verdict) {
     case Verdict::Empty:
-        require(!result.has_value(), "nothing left after trimming must give the empty result");
+        require(result == mtbe::EntryCheck::Empty,
+                "nothing left after trimming must give the empty result");
         break;
     case Verdict::Accepted:
-        require(result == 0, "digits and periods must give 0");
+        require(result == mtbe::EntryCheck::Accepted, "digits and periods must give 0");
         break;
     case Verdict::Rejected:
-        require(result == 1, "another character must give 1");
+        require(result == mtbe::EntryCheck::Rejected, "another character must give 1");
         break;
     }
     require(mtbe::ChangeRuleRejects(text) == (verdict == Verdict::Rejected),

@@ -4,13 +4,6 @@
 
 using namespace mtbe;
 
-namespace {
-
-// The empty result is shown as -1 in the tables, apart from both 0 and 1.
-constexpr int Empty = -1;
-
-} // namespace
-
 class TestEntryCheck : public QObject {
     Q_OBJECT
 
@@ -23,42 +16,42 @@ class TestEntryCheck : public QObject {
 
 void TestEntryCheck::chkchr_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<EntryCheck>("result");
     QTest::addColumn<QString>("trimmed");
 
     // clang-format off
-    QTest::newRow("digits")                  << "800"                        << 0     << "800";
-    QTest::newRow("decimal number")          << "12.5"                       << 0     << "12.5";
-    QTest::newRow("several periods")         << "1.2.3"                      << 0     << "1.2.3";
-    QTest::newRow("lone period")             << "."                          << 0     << ".";
-    QTest::newRow("spaces at both ends")     << "  12  "                     << 0     << "12";
-    QTest::newRow("empty")                   << ""                           << Empty << "";
-    QTest::newRow("all spaces")              << "   "                        << Empty << "";
-    QTest::newRow("inner space")             << "1 2"                        << 1     << "1 2";
-    QTest::newRow("tab before")              << "\t12"                       << 1     << "\t12";
-    QTest::newRow("tab after")               << "12\t"                       << 1     << "12\t";
-    QTest::newRow("minus")                   << "-5"                         << 1     << "-5";
-    QTest::newRow("plus")                    << "+5"                         << 1     << "+5";
-    QTest::newRow("comma")                   << "1,5"                        << 1     << "1,5";
-    QTest::newRow("exponent e")              << "1e5"                        << 1     << "1e5";
-    QTest::newRow("letter after digits")     << "80a"                        << 1     << "80a";
-    QTest::newRow("marker")                  << "enter value"                << 1     << "enter value";
-    QTest::newRow("digit before the marker") << "5enter value"               << 1     << "5enter value";
-    QTest::newRow("slash below the digits")  << "/"                          << 1     << "/";
-    QTest::newRow("colon above the digits")  << ":"                          << 1     << ":";
-    QTest::newRow("accented letter")         << QString::fromUtf8("5\u00e9") << 1     << QString::fromUtf8("5\u00e9");
-    QTest::newRow("full-width digit")        << QString::fromUtf8("\uff15")  << 1     << QString::fromUtf8("\uff15");
-    QTest::newRow("no-break space")          << QString::fromUtf8("\u00a05") << 1     << QString::fromUtf8("\u00a05");
+    QTest::newRow("digits")                  << "800"                        << EntryCheck::Accepted << "800";
+    QTest::newRow("decimal number")          << "12.5"                       << EntryCheck::Accepted << "12.5";
+    QTest::newRow("several periods")         << "1.2.3"                      << EntryCheck::Accepted << "1.2.3";
+    QTest::newRow("lone period")             << "."                          << EntryCheck::Accepted << ".";
+    QTest::newRow("spaces at both ends")     << "  12  "                     << EntryCheck::Accepted << "12";
+    QTest::newRow("empty")                   << ""                           << EntryCheck::Empty    << "";
+    QTest::newRow("all spaces")              << "   "                        << EntryCheck::Empty    << "";
+    QTest::newRow("inner space")             << "1 2"                        << EntryCheck::Rejected << "1 2";
+    QTest::newRow("tab before")              << "\t12"                       << EntryCheck::Rejected << "\t12";
+    QTest::newRow("tab after")               << "12\t"                       << EntryCheck::Rejected << "12\t";
+    QTest::newRow("minus")                   << "-5"                         << EntryCheck::Rejected << "-5";
+    QTest::newRow("plus")                    << "+5"                         << EntryCheck::Rejected << "+5";
+    QTest::newRow("comma")                   << "1,5"                        << EntryCheck::Rejected << "1,5";
+    QTest::newRow("exponent e")              << "1e5"                        << EntryCheck::Rejected << "1e5";
+    QTest::newRow("letter after digits")     << "80a"                        << EntryCheck::Rejected << "80a";
+    QTest::newRow("marker")                  << "enter value"                << EntryCheck::Rejected << "enter value";
+    QTest::newRow("digit before the marker") << "5enter value"               << EntryCheck::Rejected << "5enter value";
+    QTest::newRow("slash below the digits")  << "/"                          << EntryCheck::Rejected << "/";
+    QTest::newRow("colon above the digits")  << ":"                          << EntryCheck::Rejected << ":";
+    QTest::newRow("accented letter")         << QString::fromUtf8("5\u00e9") << EntryCheck::Rejected << QString::fromUtf8("5\u00e9");
+    QTest::newRow("full-width digit")        << QString::fromUtf8("\uff15")  << EntryCheck::Rejected << QString::fromUtf8("\uff15");
+    QTest::newRow("no-break space")          << QString::fromUtf8("\u00a05") << EntryCheck::Rejected << QString::fromUtf8("\u00a05");
     // clang-format on
 }
 
 void TestEntryCheck::chkchr() {
     QFETCH(QString, text);
-    QFETCH(int, result);
+    QFETCH(EntryCheck, result);
     QFETCH(QString, trimmed);
 
     std::string TEXTINPUT = text.toStdString();
-    QCOMPARE(CHKCHR(TEXTINPUT).value_or(Empty), result);
+    QCOMPARE(CHKCHR(TEXTINPUT), result);
     QCOMPARE(QString::fromStdString(TEXTINPUT), trimmed);
 }
 
