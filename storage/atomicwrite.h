@@ -3,6 +3,9 @@
 // beside it, is synced, and only then takes the file's name. Used for previous.txt and for
 // every file the delivery history exports. Names are used as given, never made absolute, so a
 // bare name works in a folder whose name is no valid text.
+// Not QSaveFile: it ignores a failed sync, Qt 6.4's reports success on a full disk, and its
+// crash leftovers (previous.txt.XXXXXX) look like a file an operator names, such as
+// previous.txt.backup, so clearing them away could delete that.
 
 #include <QString>
 
