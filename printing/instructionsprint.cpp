@@ -34,7 +34,14 @@ class Pacer {
         sinceAsked_.start();
     }
     bool keepGoing() {
-        if (!progress_ || sinceAsked_.elapsed() < ProgressIntervalMs)
+        if (sinceAsked_.elapsed() < ProgressIntervalMs)
+            return true;
+        return lastChance();
+    }
+    // Asked whatever the time, once more before the document goes out: a Cancel pressed
+    // since the last question still keeps it from being printed.
+    bool lastChance() {
+        if (!progress_)
             return true;
         sinceAsked_.restart();
         return progress_(file_.pos(), file_.size());
@@ -76,6 +83,7 @@ std::optional<PrintFailure> PrintInstructions(const QString& path, Printer& prin
         return PrintFailure{PrintFailure::Kind::FileNotOpened, *reason, path};
     Pacer pacer(progress, file);
     int printed = 0;
+    bool cancelled = false;
     while (!file.atEnd() && printed < MaxInstructionLines) {
         // readLine(n) keeps at most n - 1 bytes.
         const QByteArray raw = file.readLine(MaxInstructionLineBytes + 1);
@@ -83,12 +91,16 @@ std::optional<PrintFailure> PrintInstructions(const QString& path, Printer& prin
         if (file.error() != QFileDevice::NoError)
             break;
         if (stopped || !pacer.keepGoing()) {
-            printer.abortDocument();
-            return std::nullopt;
+            cancelled = true;
+            break;
         }
         if (auto failure = printer.printLine(LineText(raw)))
             return failure;
         ++printed;
+    }
+    if (cancelled || !pacer.lastChance()) {
+        printer.abortDocument();
+        return std::nullopt;
     }
     // What was read goes out even when the file failed part way; the operator is told.
     if (auto failure = printer.endDocument())

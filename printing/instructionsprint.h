@@ -25,8 +25,8 @@ inline constexpr qint64 MaxInstructionLineBytes = 4096;
 // backslashes included, in the working directory.
 QString InstructionsPath();
 
-// Told now and then how far the print is (bytes of the file read, its size); false stops it,
-// and the document is thrown away unprinted.
+// Told now and then how far the print is (bytes of the file read, its size), and once more
+// before the document is sent; false stops it, and the document is thrown away unprinted.
 using PrintProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // No failure also when the progress stopped the print.

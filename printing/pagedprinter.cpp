@@ -32,7 +32,10 @@ PagedPrinter::~PagedPrinter() = default;
 // The window is recorded as drawing commands and played on the page: text and lines stay
 // sharp at the printer's resolution, and no page-sized image is ever held in memory.
 std::optional<PrintFailure> PagedPrinter::printWindowImage(QWidget& window, const QRect& area) {
-    if (auto failure = beginDocument())
+    Q_ASSERT(!printer_); // a window image never goes into a document of lines
+    if (auto failure = preparePrinter())
+        return failure;
+    if (auto failure = beginPainting())
         return failure;
     QPicture drawing;
     {
@@ -58,66 +61,92 @@ std::optional<PrintFailure> PagedPrinter::printWindowImage(QWidget& window, cons
 }
 
 std::optional<PrintFailure> PagedPrinter::printLine(const QString& line) {
-    if (!painter_.isActive()) {
-        if (auto failure = beginDocument())
+    if (!printer_) {
+        if (auto failure = preparePrinter())
             return failure;
-        painter_.setFont(lineFont_);
+        lineMetrics_.emplace(lineFont_, printer_.get());
     }
-    const QFontMetricsF metrics = painter_.fontMetrics();
-    if (nextLineTop_ > 0 && nextLineTop_ + metrics.height() > printer_->height()) {
-        if (!printer_->newPage()) {
-            painter_.end();
-            printer_.reset();
-            return Refused(QStringLiteral("the printer could not start a new page"));
-        }
+    const QFontMetricsF& metrics = *lineMetrics_;
+    if (pages_.isEmpty() ||
+        (nextLineTop_ > 0 && nextLineTop_ + metrics.height() > printer_->height())) {
+        pages_.append(QStringList());
         nextLineTop_ = 0;
     }
-    painter_.drawText(QPointF(0, nextLineTop_ + metrics.ascent()), cutToPrintableWidth(line));
+    pages_.last().append(cutToPrintableWidth(line, metrics));
     nextLineTop_ += metrics.lineSpacing();
     return std::nullopt;
 }
 
 std::optional<PrintFailure> PagedPrinter::endDocument() {
-    if (!painter_.isActive()) {
-        if (auto failure = beginDocument())
+    if (!printer_) {
+        if (auto failure = preparePrinter())
             return failure;
     }
+    if (auto failure = beginPainting())
+        return failure;
+    if (auto failure = paintPages())
+        return failure;
     return finishDocument();
 }
 
+// Nothing of the document has reached the printer yet: dropping it is all there is to do.
 void PagedPrinter::abortDocument() {
-    if (!painter_.isActive())
-        return;
-    printer_->abort();
-    painter_.end();
+    dropDocument();
+}
+
+void PagedPrinter::dropDocument() {
+    pages_.clear();
+    lineMetrics_.reset();
+    nextLineTop_ = 0;
     printer_.reset();
 }
 
-std::optional<PrintFailure> PagedPrinter::beginDocument() {
-    Q_ASSERT(!painter_.isActive()); // a window image never goes into a document of lines
+std::optional<PrintFailure> PagedPrinter::preparePrinter() {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (auto failure = selectDestination(*printer_)) {
         printer_.reset();
         return failure;
     }
+    return std::nullopt;
+}
+
+std::optional<PrintFailure> PagedPrinter::beginPainting() {
     if (!painter_.begin(printer_.get())) {
-        printer_.reset();
+        dropDocument();
         return Refused(QStringLiteral("the print job could not be started"));
     }
-    nextLineTop_ = 0;
+    return std::nullopt;
+}
+
+std::optional<PrintFailure> PagedPrinter::paintPages() {
+    painter_.setFont(lineFont_);
+    // A document of no line has no metrics: it is one empty page.
+    if (!lineMetrics_)
+        return std::nullopt;
+    const QFontMetricsF& metrics = *lineMetrics_;
+    for (qsizetype page = 0; page < pages_.size(); ++page) {
+        if (page > 0 && !printer_->newPage()) {
+            painter_.end();
+            dropDocument();
+            return Refused(QStringLiteral("the printer could not start a new page"));
+        }
+        const QStringList& lines = pages_[page];
+        for (qsizetype line = 0; line < lines.size(); ++line)
+            painter_.drawText(QPointF(0, line * metrics.lineSpacing() + metrics.ascent()),
+                              lines[line]);
+    }
     return std::nullopt;
 }
 
 std::optional<PrintFailure> PagedPrinter::finishDocument() {
     const bool ended = painter_.end();
-    printer_.reset();
+    dropDocument();
     if (!ended)
         return Refused(QStringLiteral("the document could not be handed to the printer"));
     return checkAccepted();
 }
 
-QString PagedPrinter::cutToPrintableWidth(const QString& line) const {
-    const QFontMetricsF metrics = painter_.fontMetrics();
+QString PagedPrinter::cutToPrintableWidth(const QString& line, const QFontMetricsF& metrics) const {
     const qreal width = printer_->width();
     if (metrics.horizontalAdvance(line) <= width)
         return line;

@@ -63,6 +63,8 @@ void helpform::Command3_Click() {
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
+    // Reaching the end would reset the dialog and forget a Cancel pressed on the way there.
+    progress.setAutoReset(false);
     const auto failure =
         PrintInstructions(instructionsFile_, *printer, [&progress](qint64 done, qint64 total) {
             progress.setValue(total > 0 ? static_cast<int>(done * ProgressSteps / total) : 0);

@@ -8,7 +8,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
@@ -131,15 +130,28 @@ def check(station, cups, work):
                            "not accepting jobs", "press Print Instructions again.")
     cups.admin("cupsaccept", "station")
 
+    # A print cancelled before it went out leaves no job: the next print is the next job.
+    if station.expect_printed("cancelled print", "cancelled").strip() != "cancelled":
+        fail("the cancelled print was not cancelled")
+    station.expect_printed("print after a cancelled one", "instructions")
+    expect_jobs(cups, 4)
+    if printed_lines(cups.job(4)) != EXPECTED_LINES:
+        fail(f"job 4 is not the print after the cancelled one: [{printed_lines(cups.job(4))}]")
+
     instructions.unlink()
     station.expect_message("missing instructions file", "instructions",
                            "The instructions were not printed", INSTRUCTIONS_NAME,
                            str(instructions), "could not be opened",
                            "press Print Instructions again.")
+    expect_jobs(cups, 4)
 
-    time.sleep(0.2)
-    if cups.jobs_arrived() != 3:
-        fail(f"{cups.jobs_arrived()} jobs arrived, expected 3")
+
+def expect_jobs(cups, count):
+    """Exactly `count` jobs, once the queue is idle: a job handed over is queued by the time the
+    client ends, so none can come later."""
+    cups.wait_for_jobs(count)
+    if cups.jobs_arrived() != count:
+        fail(f"{cups.jobs_arrived()} jobs arrived, expected {count}")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 // Prints the way the two print buttons do, on the system's default printer, so the
 // end-to-end script can drive a real print server. "screen" prints a filled stand-in of the
 // calculation screen; "instructions" prints the fixed instructions file of the working
-// directory. Prints "printed" and the time stamp, or the operator's message and exits 1.
+// directory; "cancelled" prints it too and is cancelled before it goes out, as Cancel in the
+// progress dialog does. Prints "printed" (and the time stamp), "cancelled", or the operator's
+// message and exits 1.
 
 #include "printing/defaultprinter.h"
 #include "printing/failuremessage.h"
@@ -31,13 +33,15 @@ int main(int argc, char* argv[]) {
         failure = PrintCalculationScreen(screen, screen.form, *screen.Text8, printer);
         if (!failure)
             out << "printed\nstamp: " << screen.Text8->text() << '\n';
-    } else if (what == QLatin1String("instructions")) {
+    } else if (what == QLatin1String("instructions") || what == QLatin1String("cancelled")) {
         document = PrintedDocument::Instructions;
-        failure = PrintInstructions(InstructionsPath(), printer);
+        const bool cancel = what == QLatin1String("cancelled");
+        failure = PrintInstructions(InstructionsPath(), printer,
+                                    [cancel](qint64, qint64) { return !cancel; });
         if (!failure)
-            out << "printed\n";
+            out << (cancel ? "cancelled\n" : "printed\n");
     } else {
-        out << "usage: printing_client screen|instructions\n";
+        out << "usage: printing_client screen|instructions|cancelled\n";
         return 2;
     }
     if (failure) {

@@ -71,6 +71,7 @@ class InstructionsPrintTest : public QObject {
     void boundsOfTheFile();
     void folderIsNoInstructionsFile();
     void progressCanStopThePrint();
+    void cancelledDocumentIsNotPrinted();
 
   private:
     QString pdfPath() const { return work_.filePath(QStringLiteral("instructions.pdf")); }
@@ -314,6 +315,24 @@ void InstructionsPrintTest::progressCanStopThePrint() {
     QCOMPARE(printer.documentsEnded, 0);
     QVERIFY(printer.lines.size() < MaxInstructionLines);
     QVERIFY(!IsHeldOpen(instructionsFile()));
+}
+
+// Nothing of a cancelled document reaches the printer, and the next document holds only its
+// own lines.
+void InstructionsPrintTest::cancelledDocumentIsNotPrinted() {
+    PdfPrinter printer(pdfPath());
+    QCOMPARE(printer.printLine(QStringLiteral("Thrown away")), std::nullopt);
+    printer.abortDocument();
+    QVERIFY2(!QFile::exists(pdfPath()), "the cancelled document was printed");
+
+    // Cancel pressed after the last line was read, before the document went out.
+    QVERIFY(WriteFile(instructionsFile(), "Printed\r\n"));
+    const auto cancel = [](qint64, qint64) { return false; };
+    QCOMPARE(PrintInstructions(instructionsFile(), printer, cancel), std::nullopt);
+    QVERIFY2(!QFile::exists(pdfPath()), "the document cancelled at its end was printed");
+
+    QCOMPARE(PrintInstructions(instructionsFile(), printer), std::nullopt);
+    QCOMPARE(PdfTextLines(pdfPath()), QStringList{"Printed"});
 }
 
 QTEST_MAIN(InstructionsPrintTest)
