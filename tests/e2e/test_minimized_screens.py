@@ -45,7 +45,7 @@ class MinimizedScreensTest(unittest.TestCase):
                         self.assertIn(int(window), self.task_list(session))
                         self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", self.state(session, window))
                         if way_back == "Alt+Tab":
-                            session.run("xdotool", "key", "alt+Tab")
+                            session.alt_tab()
                         else:
                             session.run("wmctrl", "-i", "-a", window)
                         self.assert_back(session, window)

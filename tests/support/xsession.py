@@ -256,6 +256,35 @@ class XSession:
             self._display.sync()
             time.sleep(delay / 2)
 
+    def alt_tab(self):
+        """Alt+Tab, with Alt let go only once the window manager shows its list of windows,
+        which it does once it holds the keyboard. A quick chord can end before a busy window
+        manager takes the keyboard: it then waits for an Alt release that went elsewhere, and
+        no window ever comes to the front."""
+        shown_before = self._overlays()
+        alt, tab = self._keycode(MODIFIERS["alt"]), self._keycode("Tab")
+        xtest.fake_input(self._display, X.KeyPress, alt)
+        xtest.fake_input(self._display, X.KeyPress, tab)
+        xtest.fake_input(self._display, X.KeyRelease, tab)
+        self._display.sync()
+        try:
+            wait_for(lambda: self._overlays() - shown_before, "the window manager's window list")
+        finally:
+            xtest.fake_input(self._display, X.KeyRelease, alt)
+            self._display.sync()
+
+    def _overlays(self):
+        """The ids of the viewable windows on root that no window manager frames: popups."""
+        shown = set()
+        for child in self._root.query_tree().children:
+            try:
+                attributes = child.get_attributes()
+            except (error.BadWindow, error.BadMatch):
+                continue  # gone already
+            if attributes.map_state == X.IsViewable and attributes.override_redirect:
+                shown.add(child.id)
+        return shown
+
     def type_text(self, text, delay=0.03):
         self.press_keys(*text, delay=delay)
 
