@@ -5,6 +5,7 @@
 #include "startup/console.h"
 #include "startup/defaultface.h"
 #include "startup/identifyprogram.h"
+#include "storage/filesizelimit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,6 +31,9 @@ int main(int argc, char* argv[]) {
                          mtbe::HistoryProgram.command);
             return 1;
         }
+        // Past a file-size limit, the CSV's write fails with a reason instead of ending the
+        // program half-way through a line.
+        mtbe::FailWritesBeyondTheSizeLimit();
         // No QApplication: the CSV needs no display.
         QCoreApplication app(argc, argv);
         QFile out;

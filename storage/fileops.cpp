@@ -38,6 +38,7 @@ std::optional<FileFailure> OpenForWriting(QFile& file, const QString& name,
         return fault;
     if (const std::optional<QString> end = platform::LinkOutsideFolder(name))
         return LeadsOutOfFolder(*end);
+    platform::FailWritesBeyondTheSizeLimit();
     return platform::OpenRegularFile(file, name, access);
 }
 

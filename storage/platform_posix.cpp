@@ -224,6 +224,10 @@ LockResult TryLockExclusive(QFileDevice& file) {
     return errno == EWOULDBLOCK ? LockResult::HeldElsewhere : LockResult::Unsupported;
 }
 
+void FailWritesBeyondTheSizeLimit() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 void KillThisProcess() {
     ::raise(SIGKILL);
     ::_exit(137); // not reached: SIGKILL cannot be caught

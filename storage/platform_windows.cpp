@@ -196,6 +196,8 @@ LockResult TryLockExclusive(QFileDevice& file) {
                                                     : LockResult::Unsupported;
 }
 
+void FailWritesBeyondTheSizeLimit() {}
+
 void KillThisProcess() {
     // The exit code of QProcess::kill(), which QProcess reports as a crash.
     constexpr UINT killed = 0xf291;

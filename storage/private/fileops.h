@@ -22,7 +22,8 @@ bool NameTaken(const QString& name);
 // created), or it is a link that leads out of its folder.
 [[nodiscard]] std::optional<FileFailure> RefusedForWriting(const QString& name);
 // Opens a file the save writes. Refused when it is no regular file, and when it is a link
-// that leads out of its folder: nothing is ever written outside the data folder.
+// that leads out of its folder: nothing is ever written outside the data folder. From then on
+// a write past the file-size limit fails instead of ending the process.
 [[nodiscard]] std::optional<FileFailure> OpenForWriting(QFile& file, const QString& name,
                                                         platform::Access access);
 // At most `limit` bytes of a regular file into `bytes`; a larger file is TooLarge and is not

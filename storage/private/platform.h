@@ -72,6 +72,10 @@ enum class LockResult { Locked, HeldElsewhere, Unsupported };
 // is closed: flock on POSIX, LockFileEx on one byte far past any data on Windows, so readers
 // are never kept out. Unsupported: the file system has no locks.
 [[nodiscard]] LockResult TryLockExclusive(QFileDevice& file);
+// A write past the file-size limit (ulimit -f) fails with EFBIG from now on, like any other
+// failed write, instead of ending the process with SIGXFSZ in the middle of a record. POSIX
+// only: Windows has no such limit.
+void FailWritesBeyondTheSizeLimit();
 // Ends this process at once, as a crash or a power cut would, with nothing flushed or
 // cleaned up: SIGKILL on POSIX, TerminateProcess on Windows. For the tests' fault hook.
 [[noreturn]] void KillThisProcess();

@@ -37,11 +37,13 @@ Run History(const QStringList& arguments, const QString& folder = QString()) {
 }
 
 // `--csv log.dat` in `folder`, standard output redirected by the shell as `redirection` says
-// (">>log.dat", ">&-"), in which "$1" stands for `argument`.
-Run CsvInShell(const QString& folder, const QString& redirection, const QString& argument = {}) {
+// (">>log.dat", ">&-"), in which "$1" stands for `argument`; `limits` are shell commands run
+// first, such as "ulimit -f 8;".
+Run CsvInShell(const QString& folder, const QString& redirection, const QString& argument = {},
+               const QString& limits = {}) {
     QProcess shell;
     shell.setWorkingDirectory(folder);
-    shell.start(QStringLiteral("sh"), {"-c", "exec \"$0\" --csv log.dat " + redirection,
+    shell.start(QStringLiteral("sh"), {"-c", limits + "exec \"$0\" --csv log.dat " + redirection,
                                        QStringLiteral(MTBE_HISTORY_PROGRAM), argument});
     if (!shell.waitForFinished(60000) || shell.exitStatus() != QProcess::NormalExit)
         qFatal("mtbe-history did not finish normally: %s",
@@ -70,6 +72,7 @@ class HistoryCommandLineTest : public QObject {
     void csvIntoTheLogItself_data();
     void csvIntoTheLogItself();
     void csvToAFullFileSystem();
+    void csvBeyondTheFileSizeLimit();
     void fileBeyondTheBound();
     void badArguments_data();
     void badArguments();
@@ -285,6 +288,18 @@ void HistoryCommandLineTest::csvToAFullFileSystem() {
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, "mtbe-history: cannot write the CSV of log.dat: " +
                           qt_error_string(ENOSPC).toUtf8() + "\n");
+}
+
+// Past the file-size limit the write fails like on a full disk: told with the system's
+// reason, status 1, never the process ended by SIGXFSZ half-way through a line.
+void HistoryCommandLineTest::csvBeyondTheFileSizeLimit() {
+    QTemporaryDir folder;
+    WriteLog(folder.path(), ManyRecords(1000)); // about 80 KB of CSV
+    // 8 blocks of 512 bytes, as POSIX sh counts them.
+    const Run run = CsvInShell(folder.path(), ">deliveries.csv", {}, "ulimit -f 8;");
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "mtbe-history: cannot write the CSV of log.dat: " +
+                          qt_error_string(EFBIG).toUtf8() + "\n");
 }
 
 // A sparse file of a billion slots costs nothing on disk; the history must refuse it at

@@ -130,6 +130,25 @@ class StorageSystemTest : public QObject {
         QCOMPARE(folder.read("log.dat")->size(), logLength + 4 * LogRecordSize);
     }
 
+    // Under a file-size limit the four records cross it part of the way: the write fails
+    // like on a full disk, told, and the log is cut back, instead of the process ending by
+    // SIGXFSZ with part of a record written and no message.
+    void fileSizeLimit() {
+        const QString prlimit = QStandardPaths::findExecutable("prlimit");
+        if (prlimit.isEmpty())
+            QSKIP("prlimit is not installed");
+        ScratchFolder folder;
+        folder.write("previous.txt", HealthyFile);
+        folder.write("log.dat", Pattern(208));
+        const QString data = QFileInfo(folder.path()).canonicalFilePath();
+        const Run run = Execute(prlimit, {"--fsize=300", MTBE_SAVE_PROBE, data});
+        QCOMPARE(run.output,
+                 "loaded\nfailed\t" + data + "/log.dat\t" + qt_error_string(EFBIG) + '\n');
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(folder.read("log.dat"), Pattern(208));
+        QCOMPARE(folder.read("previous.txt"), HealthyFile);
+    }
+
     void readOnlyMount() {
         if (!IsRoot())
             QSKIP("a bind mount needs root");
