@@ -1,6 +1,6 @@
 // Arbitrary bytes as previous.txt, read by the load at start. Whatever the file holds, the
-// load gives four tanks whose numbers are finite and whose Line 5 texts pass the entry check,
-// and a tank it cannot read starts blank and is reported.
+// load gives four tanks whose numbers are finite and whose percentages, written as Line 5
+// shows them, pass the entry check, and a tank it cannot read starts blank and is reported.
 
 #include "core/conversions.h"
 #include "core/entrycheck.h"
@@ -38,16 +38,16 @@ void checkTank(const mtbe::tankset& tanks, const mtbe::LoadOutcome& outcome, int
     require(outcome.names[i] == QString::fromStdString(tanks.tankname[i]),
             "Line 1 text differs from the loaded name");
 
-    const std::string line5 = outcome.line5[i].toStdString();
-    require(!mtbe::ChangeRuleRejects(line5), "the Line 5 text fails the entry check");
+    require(sameBits(outcome.percentages[i], tanks.beforepct[i]),
+            "the percentage told differs from the loaded one");
     if (tanks.beforepct[i] > 0) {
         require(sameBits(tanks.afterpct[i], tanks.beforepct[i]),
                 "a positive percentage not taken as afterpct");
-        require(line5 == mtbe::PlainNumberText(tanks.beforepct[i]),
-                "Line 5 does not show the loaded percentage");
+        // What Line 5 shows of it.
+        require(!mtbe::ChangeRuleRejects(mtbe::PlainNumberText(tanks.beforepct[i])),
+                "the loaded percentage's text fails the entry check");
     } else {
         require(sameBits(tanks.afterpct[i], 0.0f), "afterpct set from a percentage not above 0");
-        require(line5 == "0.0", "a percentage not above 0 not shown as 0.0");
     }
     if (blank)
         require(tanks.tankname[i].empty() && sameBits(tanks.refills[i], 0.0f) &&

@@ -1,6 +1,7 @@
 #include "screens/calcform.h"
 
 #include "core/calculation.h"
+#include "core/conversions.h"
 #include "core/entrycheck.h"
 #include "printing/failuremessage.h"
 #include "printing/screenprint.h"
@@ -31,6 +32,13 @@ QString ShownName(const QString& name) {
     if (name.size() <= ShownNameLength)
         return name;
     return name.left(ShownNameLength) + QChar(0x2026); // "..."
+}
+
+// Line 5 shows a loaded percentage above 0 as its number, any other as "0.0".
+QString Line5Text(float percent) {
+    if (percent > 0)
+        return QString::fromStdString(PlainNumberText(percent));
+    return QStringLiteral("0.0");
 }
 
 const std::array<int, TankCount> ColumnLefts{2400, 4125, 5850, 7590};
@@ -261,7 +269,7 @@ void calcform::Load() {
     for (int i = 0; i < TankCount; ++i) {
         loadedNames_[i] = outcome.names[i];
         Text0[i]->setText(ShownName(outcome.names[i]));
-        Text4[i]->setText(outcome.line5[i]);
+        Text4[i]->setText(Line5Text(outcome.percentages[i]));
     }
     if (outcome.damaged)
         QTimer::singleShot(0, this, [this, outcome] { ShowLoadProblem(this, outcome); });

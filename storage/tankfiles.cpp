@@ -43,7 +43,7 @@ void StartBlank(tankset& tanks, LoadOutcome& outcome, int tank) {
     tanks.refills[tank] = 0;
     tanks.beforepct[tank] = 0;
     outcome.names[tank].clear();
-    outcome.line5[tank] = QStringLiteral("0.0");
+    outcome.percentages[tank] = 0;
 }
 
 // The percentage text is a number or counts as 0; only one beyond the single range, which
@@ -61,12 +61,9 @@ void Fill(tankset& tanks, LoadOutcome& outcome, int tank, const CarryOverTank& r
     tanks.refills[tank] = read.refills;
     tanks.beforepct[tank] = percent;
     outcome.names[tank] = QString::fromStdString(read.tankname);
-    if (percent > 0) {
+    outcome.percentages[tank] = percent;
+    if (percent > 0)
         tanks.afterpct[tank] = percent;
-        outcome.line5[tank] = QString::fromStdString(PlainNumberText(percent));
-    } else {
-        outcome.line5[tank] = QStringLiteral("0.0");
-    }
 }
 
 logrecord RecordOf(const tankset& tanks, int tank, double savedat) {

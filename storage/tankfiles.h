@@ -21,8 +21,10 @@ struct FileFailure;
 inline constexpr qint64 CarryOverReadBound = 8 * 1024 * 1024;
 
 struct LoadOutcome {
-    std::array<QString, TankCount> names; // for Text0(0..3)
-    std::array<QString, TankCount> line5; // for Text4(0..3)
+    // Each tank's name and percentage as loaded into the tank set (empty and 0 for a tank that
+    // starts blank); what the screen shows of them is the screen's to say.
+    std::array<QString, TankCount> names;
+    std::array<float, TankCount> percentages{};
     // Set when previous.txt exists but could not be read or is damaged: the operator is
     // told once, with the file's name and the tanks that start blank.
     bool damaged = false;

@@ -60,6 +60,8 @@ class CalcFormTest : public QObject {
     void skippedColumnKeepsResultsButTakesItsName();
     void columnWithoutDeliveryKeepsItsRows();
     void nameTypedAfterCalculateIsNotInTheTankSet();
+    void loadedPercentageOnLine5_data();
+    void loadedPercentageOnLine5();
     void longLoadedNameShownCutAndKeptWhole_data();
     void longLoadedNameShownCutAndKeptWhole();
 
@@ -403,6 +405,32 @@ void CalcFormTest::nameTypedAfterCalculateIsNotInTheTankSet() {
     pressCalculate();
     type(Box(form_.get(), "Text0", 3), QStringLiteral("Later"));
     QCOMPARE(form_->tanks().tankname[3], std::string("Diesel"));
+}
+
+void CalcFormTest::loadedPercentageOnLine5_data() {
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("shown");
+
+    // clang-format off
+    QTest::newRow("zero shows 0.0")         << QByteArray("\"0.00\"")  << "0.0";
+    QTest::newRow("trailing zero dropped")  << QByteArray("\"2.50\"")  << "2.5";
+    QTest::newRow("whole number")           << QByteArray("\"15.00\"") << "15";
+    QTest::newRow("three quarters")         << QByteArray("\"0.75\"")  << "0.75";
+    QTest::newRow("negative shows 0.0")     << QByteArray("\"-2\"")    << "0.0";
+    QTest::newRow("no number shows 0.0")    << QByteArray("\"lots\"")  << "0.0";
+    QTest::newRow("bare field")             << QByteArray(" 4.5 ")     << "4.5";
+    // clang-format on
+}
+
+void CalcFormTest::loadedPercentageOnLine5() {
+    QFETCH(QByteArray, field);
+    QFETCH(QString, shown);
+    const QByteArray line = "\"Tank\"," + field + ",3\r\n";
+    QVERIFY(WriteFile(dir_.filePath(QStringLiteral("previous.txt")), line + line + line + line));
+    form_ = std::make_unique<calcform>(FolderAt(dir_.path()), [this] { ++endCalls_; });
+    form_->Load();
+    for (int i = 0; i < TankCount; ++i)
+        QCOMPARE(Box(form_.get(), "Text4", i)->text(), shown);
 }
 
 // A loaded name of a megabyte would be laid out at every repaint: the box shows its start,

@@ -55,7 +55,7 @@ class TankFilesTest : public QObject {
         const LoadOutcome outcome = TankFiles(folder.dataFolder()).load(tanks);
         QVERIFY(!outcome.damaged);
         QCOMPARE(List(outcome.names), QStringList(4, QString()));
-        QCOMPARE(List(outcome.line5), QStringList(4, "0.0"));
+        QCOMPARE(Bits(outcome.percentages), Bits({0, 0, 0, 0}));
         QCOMPARE(Bits(tanks.beforepct), Bits({0, 0, 0, 0}));
         QCOMPARE(Bits(tanks.refills), Bits({0, 0, 0, 0}));
     }
@@ -68,7 +68,7 @@ class TankFilesTest : public QObject {
         QVERIFY(!outcome.damaged);
         QCOMPARE(List(outcome.names), (QStringList{"Regular 1", "Premium", "Mid-grade", ""}));
         QCOMPARE(Names(tanks), (QStringList{"Regular 1", "Premium", "Mid-grade", ""}));
-        QCOMPARE(List(outcome.line5), (QStringList{"0.0", "1", "1", "0.0"}));
+        QCOMPARE(Bits(outcome.percentages), Bits({0, 1, 1, 0}));
         QCOMPARE(Bits(tanks.afterpct), Bits({0, 1, 1, 0}));
         QCOMPARE(Bits(tanks.beforepct), Bits({0, 1, 1, 0}));
         QCOMPARE(Bits(tanks.refills), Bits({0, 1, -3, 0}));
@@ -118,25 +118,23 @@ class TankFilesTest : public QObject {
 
     void loadedPercentages_data() {
         QTest::addColumn<QByteArray>("field");
-        QTest::addColumn<QString>("line5");
         QTest::addColumn<float>("beforepct");
         QTest::addColumn<float>("afterpct");
         QTest::addColumn<QByteArray>("savedField");
 
         // clang-format off
-        QTest::newRow("zero shows 0.0")                  << QByteArray("\"0.00\"")  << "0.0"  << 0.0f  << 0.0f  << QByteArray("\"0.00\"");
-        QTest::newRow("trailing zero dropped")           << QByteArray("\"2.50\"")  << "2.5"  << 2.5f  << 2.5f  << QByteArray("\"2.50\"");
-        QTest::newRow("whole number")                    << QByteArray("\"15.00\"") << "15"   << 15.0f << 15.0f << QByteArray("\"15.00\"");
-        QTest::newRow("three quarters")                  << QByteArray("\"0.75\"")  << "0.75" << 0.75f << 0.75f << QByteArray("\"0.75\"");
-        QTest::newRow("negative kept in beforepct only") << QByteArray("\"-2\"")    << "0.0"  << -2.0f << 0.0f  << QByteArray("\"0.00\"");
-        QTest::newRow("no number gives zero")            << QByteArray("\"lots\"")  << "0.0"  << 0.0f  << 0.0f  << QByteArray("\"0.00\"");
-        QTest::newRow("bare field")                      << QByteArray(" 4.5 ")     << "4.5"  << 4.5f  << 4.5f  << QByteArray("\"4.50\"");
+        QTest::newRow("zero")                            << QByteArray("\"0.00\"")  << 0.0f  << 0.0f  << QByteArray("\"0.00\"");
+        QTest::newRow("trailing zero")                   << QByteArray("\"2.50\"")  << 2.5f  << 2.5f  << QByteArray("\"2.50\"");
+        QTest::newRow("whole number")                    << QByteArray("\"15.00\"") << 15.0f << 15.0f << QByteArray("\"15.00\"");
+        QTest::newRow("three quarters")                  << QByteArray("\"0.75\"")  << 0.75f << 0.75f << QByteArray("\"0.75\"");
+        QTest::newRow("negative kept in beforepct only") << QByteArray("\"-2\"")    << -2.0f << 0.0f  << QByteArray("\"0.00\"");
+        QTest::newRow("no number gives zero")            << QByteArray("\"lots\"")  << 0.0f  << 0.0f  << QByteArray("\"0.00\"");
+        QTest::newRow("bare field")                      << QByteArray(" 4.5 ")     << 4.5f  << 4.5f  << QByteArray("\"4.50\"");
         // clang-format on
     }
 
     void loadedPercentages() {
         QFETCH(QByteArray, field);
-        QFETCH(QString, line5);
         QFETCH(float, beforepct);
         QFETCH(float, afterpct);
         QFETCH(QByteArray, savedField);
@@ -148,7 +146,7 @@ class TankFilesTest : public QObject {
         TankFiles files(folder.dataFolder());
         const LoadOutcome outcome = files.load(tanks);
         QVERIFY(!outcome.damaged);
-        QCOMPARE(outcome.line5[2], line5);
+        QCOMPARE(Bits(outcome.percentages[2]), Bits(beforepct));
         QCOMPARE(Bits(tanks.beforepct[2]), Bits(beforepct));
         QCOMPARE(Bits(tanks.afterpct[2]), Bits(afterpct));
 
@@ -216,7 +214,7 @@ class TankFilesTest : public QObject {
             QCOMPARE(outcome.names[tank].isEmpty(), blank);
             QCOMPARE(tanks.tankname[tank].empty(), blank);
             if (blank) {
-                QCOMPARE(outcome.line5[tank], "0.0");
+                QCOMPARE(Bits(outcome.percentages[tank]), Bits(0.0f));
                 QCOMPARE(Bits(tanks.refills[tank]), Bits(0.0f));
                 QCOMPARE(Bits(tanks.beforepct[tank]), Bits(0.0f));
             }
@@ -344,7 +342,7 @@ class TankFilesTest : public QObject {
         QCOMPARE(outcome.file, folder.file("previous.txt"));
         QVERIFY2(outcome.reason.contains("directory"), qPrintable(outcome.reason));
         QCOMPARE(outcome.blankTanks, (std::vector<int>{0, 1, 2, 3}));
-        QCOMPARE(List(outcome.line5), QStringList(4, "0.0"));
+        QCOMPARE(Bits(outcome.percentages), Bits({0, 0, 0, 0}));
 
         // Nothing can be kept of it, so it is not replaced, and log.dat is left alone.
         const std::optional<SaveFailure> failure = files.save(tanks);
