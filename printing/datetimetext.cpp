@@ -4,11 +4,10 @@
 
 namespace mtbe {
 
-QString DateTimeText(const Clock& clock) {
-    const QDateTime now = clock();
+QString DateTimeText(const QDateTime& moment) {
     const QLocale regional;
-    return regional.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           regional.toString(now.time(), QLocale::ShortFormat);
+    return regional.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           regional.toString(moment.time(), QLocale::ShortFormat);
 }
 
 } // namespace mtbe

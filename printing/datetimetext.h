@@ -1,13 +1,12 @@
 #pragma once
 // The time stamp of a printed screen: the local date, then the time of day, in the short
-// form of the operator's regional settings. The clock is a parameter so a test can pin it.
+// form of the operator's regional settings.
 
-#include "storage/clock.h"
-
+#include <QDateTime>
 #include <QString>
 
 namespace mtbe {
 
-QString DateTimeText(const Clock& clock = SystemClock);
+QString DateTimeText(const QDateTime& moment);
 
 } // namespace mtbe

@@ -1,5 +1,6 @@
 #include "printing/screenprint.h"
 
+#include "printing/datetimetext.h"
 #include "printing/printer.h"
 
 #include <QLineEdit>
@@ -9,8 +10,8 @@ namespace mtbe {
 
 std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, const QRect& form,
                                                    QLineEdit& timeStamp, Printer& printer,
-                                                   const Clock& clock) {
-    timeStamp.setText(DateTimeText(clock));
+                                                   const QDateTime& printedAt) {
+    timeStamp.setText(DateTimeText(printedAt));
     // Some regional forms are longer than the box: the start, the date, stays in view.
     timeStamp.setCursorPosition(0);
     timeStamp.show();

@@ -372,7 +372,7 @@ void calcform::Command3_Click() {
     const std::unique_ptr<Printer> printer = printers_();
     // The design area reaches down to the time stamp box, which stands below it.
     const QRect form = designArea().united(Text8->geometry());
-    if (const auto failure = PrintCalculationScreen(*this, form, *Text8, *printer, clock_))
+    if (const auto failure = PrintCalculationScreen(*this, form, *Text8, *printer, clock_()))
         QMessageBox::warning(this, windowTitle(),
                              FailureMessage(PrintedDocument::CalculationScreen, *failure));
 }

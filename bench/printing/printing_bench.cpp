@@ -95,7 +95,7 @@ void PrintOneLine(const std::string& destination, const QString& pdf) {
 void PrintFormAsImage(mtbe::calcform& form, double dpi, const QString& pdf) {
     auto* stamp = form.findChild<QLineEdit*>(QStringLiteral("Text8"));
     const QRect area = form.designArea().united(stamp->geometry());
-    stamp->setText(mtbe::DateTimeText());
+    stamp->setText(mtbe::DateTimeText(QDateTime::currentDateTime()));
     stamp->show();
     const double scale = dpi / DesignDpi;
     QImage image((QSizeF(area.size()) * scale).toSize(), QImage::Format_RGB32);

@@ -12,6 +12,7 @@
 #include "tests/printing/fixturescreen.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QTextStream>
 
@@ -30,7 +31,8 @@ int main(int argc, char* argv[]) {
         document = PrintedDocument::CalculationScreen;
         FixtureScreen screen;
         screen.show();
-        failure = PrintCalculationScreen(screen, screen.form, *screen.Text8, printer);
+        failure = PrintCalculationScreen(screen, screen.form, *screen.Text8, printer,
+                                         QDateTime::currentDateTime());
         if (!failure)
             out << "printed\nstamp: " << screen.Text8->text() << '\n';
     } else if (what == QLatin1String("instructions") || what == QLatin1String("cancelled")) {

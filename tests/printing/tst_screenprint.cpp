@@ -22,10 +22,6 @@ using namespace mtbe::test;
 
 namespace {
 
-Clock PinnedClock(const QDateTime& moment) {
-    return [moment] { return moment; };
-}
-
 QDateTime Local(int year, int month, int day, int hour, int minute) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute));
 }
@@ -54,7 +50,7 @@ StampImages PrintedStamp(const QLocale& locale) {
     // Two-digit month, day and hour, and wide digits: the longest stamp of the year. Ignored:
     // a recording printer takes every window image.
     std::ignore = PrintCalculationScreen(screen, screen.form, *screen.Text8, printer,
-                                         PinnedClock(Local(2026, 12, 28, 20, 48)));
+                                         Local(2026, 12, 28, 20, 48));
     QLineEdit wide;
     wide.setFrame(false);
     wide.setFont(screen.Text8->font());
@@ -113,7 +109,7 @@ void ScreenPrintTest::dateTimeTextIsRegionalShortForm() {
     QFETCH(QDateTime, moment);
     QFETCH(QString, expected);
     QLocale::setDefault(locale);
-    QCOMPARE(DateTimeText(PinnedClock(moment)), expected);
+    QCOMPARE(DateTimeText(moment), expected);
 }
 
 void ScreenPrintTest::stampFitsItsBox_data() {
@@ -172,12 +168,11 @@ void ScreenPrintTest::printedScreenCarriesStampAndEntries() {
     FixtureScreen screen;
     const QString pdf = work_.filePath(QStringLiteral("screen.pdf"));
     PdfPrinter printer(pdf);
-    QCOMPARE(
-        PrintCalculationScreen(screen, screen.form, *screen.Text8, printer, PinnedClock(moment)),
-        std::nullopt);
+    QCOMPARE(PrintCalculationScreen(screen, screen.form, *screen.Text8, printer, moment),
+             std::nullopt);
 
     const QString read = PdfOcrText(pdf);
-    const QString stamp = DateTimeText(PinnedClock(moment));
+    const QString stamp = DateTimeText(moment);
     QVERIFY2(read.contains(stamp), qPrintable(QStringLiteral("no \"%1\" in: %2").arg(stamp, read)));
     for (const QLineEdit* entry : screen.entries)
         QVERIFY2(read.contains(entry->text()),
@@ -191,13 +186,12 @@ void ScreenPrintTest::printsAMinuteApartCarryDifferentStamps() {
     for (std::size_t i = 0; i < moments.size(); ++i) {
         const QString pdf = work_.filePath(QStringLiteral("minute%1.pdf").arg(i));
         PdfPrinter printer(pdf);
-        QCOMPARE(PrintCalculationScreen(screen, screen.form, *screen.Text8, printer,
-                                        PinnedClock(moments[i])),
+        QCOMPARE(PrintCalculationScreen(screen, screen.form, *screen.Text8, printer, moments[i]),
                  std::nullopt);
         read[i] = PdfOcrText(pdf);
     }
-    const QString first = DateTimeText(PinnedClock(moments[0]));
-    const QString second = DateTimeText(PinnedClock(moments[1]));
+    const QString first = DateTimeText(moments[0]);
+    const QString second = DateTimeText(moments[1]);
     QVERIFY(first != second);
     QVERIFY2(read[0].contains(first) && !read[0].contains(second), qPrintable(read[0]));
     QVERIFY2(read[1].contains(second) && !read[1].contains(first), qPrintable(read[1]));
@@ -219,11 +213,11 @@ void ScreenPrintTest::stampBoxHiddenAfterPrint() {
     PdfPrinter printer(work_.filePath(pdfName));
     const QDateTime moment = Local(2026, 12, 18, 16, 8);
     for (int print = 0; print < 2; ++print) {
-        const auto failure = PrintCalculationScreen(screen, screen.form, *screen.Text8, printer,
-                                                    PinnedClock(moment));
+        const auto failure =
+            PrintCalculationScreen(screen, screen.form, *screen.Text8, printer, moment);
         QCOMPARE(failure.has_value(), !printed);
         QVERIFY(!screen.Text8->isVisible());
-        QCOMPARE(screen.Text8->text(), DateTimeText(PinnedClock(moment)));
+        QCOMPARE(screen.Text8->text(), DateTimeText(moment));
     }
 }
 
@@ -265,9 +259,8 @@ void ScreenPrintTest::formIsPrintedAtItsTrueSizeFromTheTopLeft() {
                            QMarginsF(36, 36, 36, 36), QPageLayout::Point);
     PdfPrinter printer(pdf, resolution, page);
     const QDateTime moment = Local(2026, 12, 18, 16, 8);
-    QCOMPARE(
-        PrintCalculationScreen(screen, screen.form, *screen.Text8, printer, PinnedClock(moment)),
-        std::nullopt);
+    QCOMPARE(PrintCalculationScreen(screen, screen.form, *screen.Text8, printer, moment),
+             std::nullopt);
 
     const QString mismatch = PdfInkMismatch(pdf, QRectF(QPointF(36, 36), printed));
     // The fixture's fourth box crosses the form's right edge; the calculation screen has no
@@ -276,7 +269,7 @@ void ScreenPrintTest::formIsPrintedAtItsTrueSizeFromTheTopLeft() {
                                "box's frame, so a box across the form's edge prints whole");
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     const QString read = PdfOcrText(pdf);
-    const QString stamp = DateTimeText(PinnedClock(moment));
+    const QString stamp = DateTimeText(moment);
     QVERIFY2(read.contains(stamp), qPrintable(QStringLiteral("no \"%1\" in: %2").arg(stamp, read)));
 }
 
@@ -284,7 +277,9 @@ void ScreenPrintTest::formIsDrawnNotOneImage() {
     FixtureScreen screen;
     const QString pdf = work_.filePath(QStringLiteral("drawn.pdf"));
     PdfPrinter printer(pdf);
-    QCOMPARE(PrintCalculationScreen(screen, screen.form, *screen.Text8, printer), std::nullopt);
+    QCOMPARE(PrintCalculationScreen(screen, screen.form, *screen.Text8, printer,
+                                    QDateTime::currentDateTime()),
+             std::nullopt);
     // Text printed as text is as sharp as the printer makes it; a window image would carry
     // none, and take as many pixels as the page.
     const QString text = PdfTextLines(pdf).join(QLatin1Char('\n'));

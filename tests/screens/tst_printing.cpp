@@ -215,7 +215,7 @@ void PrintingTest::printedScreenShowsItsContentsAndStamp() {
 
     QCOMPARE(unexpected.texts, QStringList());
     QVERIFY(!Child<QLineEdit>(form, QStringLiteral("Text8"))->isVisible());
-    const QString stamp = DateTimeText([this] { return now_; });
+    const QString stamp = DateTimeText(now_);
     QCOMPARE(Child<QLineEdit>(form, QStringLiteral("Text8"))->text(), stamp);
     QVERIFY(form->isVisible());
     QCOMPARE(StateOf(*form), before);
@@ -236,11 +236,11 @@ void PrintingTest::eachPrintReadsTheClock() {
     startPrintingToPdf();
     calcform* form = go();
     QVERIFY(form);
-    const QString first = DateTimeText([this] { return now_; });
+    const QString first = DateTimeText(now_);
     MessageAnswerer unexpected(QStringLiteral("OK"));
     click(Button(form, "Command3"));
     now_ = now_.addSecs(60);
-    const QString second = DateTimeText([this] { return now_; });
+    const QString second = DateTimeText(now_);
     click(Button(form, "Command3"));
 
     QCOMPARE(unexpected.texts, QStringList());
@@ -291,7 +291,7 @@ void PrintingTest::formKeepsItsTrueSizeInEveryWindowState() {
     // 9420 twips wide, down to the foot of the stamp box at 6360 + 435 twips; 20 to a point.
     const QString mismatch = PdfInkMismatch(printed(1), QRectF(36, 36, 9420 / 20.0, 6795 / 20.0));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-    const QString stamp = DateTimeText([this] { return now_; });
+    const QString stamp = DateTimeText(now_);
     const QString read = PdfOcrText(printed(1));
     QVERIFY2(read.contains(stamp), qPrintable(Missing(stamp, read)));
     // Drawn, not one picture of the window: no image is larger than a button.
