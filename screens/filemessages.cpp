@@ -4,6 +4,7 @@
 #include "storage/folderlock.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -55,12 +56,37 @@ QString Choices(const SaveFailure& failure) {
 } // namespace
 
 QString AlreadyRunningText(const FolderLock& lock) {
+    const QString file = QDir::toNativeSeparators(lock.shownFile());
+    const std::optional<LockHolder> holder = lock.holder();
+    if (holder && !holder->thisPc)
+        return QStringLiteral("The MTBE calculator on PC %1 is using this data folder: it holds "
+                              "the lock file %2.\n\n"
+                              "Close the calculator on PC %1, or wait: a lock that PC %1 no "
+                              "longer renews is taken over after five minutes. This one ends "
+                              "now and has read and changed no file.")
+            .arg(holder->host, file);
+    const QString who = holder ? QStringLiteral("process %1 on host %2")
+                                     .arg(QString::number(holder->pid), holder->host)
+                               : QStringLiteral("another program");
     return QStringLiteral("The MTBE calculator is already running in this folder (%1, which "
                           "holds its lock file %2).\n\n"
                           "Go on in the calculator window that is open already: a second one "
                           "would overwrite what the first one saves. This one ends now and has "
                           "read and changed no file.")
-        .arg(lock.holder(), QDir::toNativeSeparators(lock.shownFile()));
+        .arg(who, file);
+}
+
+QString TakenOverText(const FolderLock& lock) {
+    const LockHolder former = *lock.takenOver();
+    return QStringLiteral("The calculator on PC %1 last renewed its lock on this data folder "
+                          "(%2) at %3, so it has stopped: this calculator has taken the folder "
+                          "over.")
+        .arg(former.host, QDir::toNativeSeparators(lock.shownFile()),
+             QLocale().toString(former.renewedAt.toLocalTime(), QLocale::ShortFormat));
+}
+
+void ShowTakenOver(QWidget* parent, const FolderLock& lock) {
+    QMessageBox::information(parent, parent->windowTitle(), TakenOverText(lock));
 }
 
 void ShowAlreadyRunning(const FolderLock& lock) {

@@ -7,6 +7,7 @@
 #include "screens/splash.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace mtbe {
 
@@ -28,6 +29,8 @@ bool ScreenMoves::start() {
         return false;
     }
     splash_->showScreen();
+    if (lock_.takenOver())
+        QTimer::singleShot(0, splash_.get(), [this] { ShowTakenOver(splash_.get(), lock_); });
     return true;
 }
 

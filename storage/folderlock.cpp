@@ -1,30 +1,94 @@
 #include "storage/folderlock.h"
 
+#include "storage/private/platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSysInfo>
+
 namespace mtbe {
+
+namespace {
+
+// A lock file is a few short lines; more is no lock this program reads.
+constexpr qint64 LockInfoBound = 4096;
+
+} // namespace
 
 const QString FolderLock::FileName = QStringLiteral("mtbe-calculator.lock");
 
-FolderLock::FolderLock(const DataFolder& folder)
-    : lock_(folder.file(FileName)), shownFile_(folder.shownFile(FileName)) {
-    // By age a lock is never stale, where the file system has no locks of its own to tell: a
-    // calculator may stay open for days. Only one whose process is gone is.
+FolderLock::FolderLock(const DataFolder& folder, std::chrono::milliseconds renewEvery)
+    : lock_(folder.file(FileName)), file_(folder.file(FileName)),
+      shownFile_(folder.shownFile(FileName)) {
+    // QLockFile's own age rule would take over a lock of this PC whose calculator still runs;
+    // age counts only for another PC's lock, judged here.
     lock_.setStaleLockTime(0);
+    renewal_.setInterval(renewEvery);
+    renewal_.callOnTimeout([this] { renew(); });
 }
 
 FolderLock::Result FolderLock::lock() {
-    if (lock_.tryLock(0))
-        return Result::Locked;
-    return lock_.error() == QLockFile::LockFailedError ? Result::HeldElsewhere
-                                                       : Result::NotPossible;
+    holder_.reset();
+    takenOver_.reset();
+    if (!lock_.tryLock(0)) {
+        if (lock_.error() != QLockFile::LockFailedError)
+            return Result::NotPossible;
+        holder_ = readHolder();
+        if (!holder_ || !staleOnAnotherPc(*holder_) || !takeOverStale())
+            return Result::HeldElsewhere;
+        takenOver_ = holder_;
+        holder_.reset();
+    }
+    renewal_.start();
+    return Result::Locked;
 }
 
-QString FolderLock::holder() const {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!lock_.getLockInfo(&pid, &host, &application))
-        return QStringLiteral("another program");
-    return QStringLiteral("process %1 on host %2").arg(pid).arg(host);
+// The lines QLockFile writes: process id, program, host name, machine id, boot id.
+std::optional<LockHolder> FolderLock::readHolder() const {
+    QFile reader;
+    if (platform::OpenRegularFile(reader, file_, platform::Access::Read))
+        return std::nullopt;
+    const QList<QByteArray> lines = reader.read(LockInfoBound).split('\n');
+    bool isNumber = false;
+    LockHolder holder;
+    holder.pid = lines.value(0).toLongLong(&isNumber);
+    if (!isNumber || holder.pid <= 0)
+        return std::nullopt;
+    holder.host = QString::fromUtf8(lines.value(2));
+    const QByteArray machine = lines.value(3);
+    const QByteArray ourMachine = QSysInfo::machineUniqueId();
+    // As QLockFile tells this PC from another: by machine id where both have one.
+    holder.thisPc = !machine.isEmpty() && !ourMachine.isEmpty()
+                        ? machine == ourMachine
+                        : holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
+    holder.renewedAt = QFileInfo(file_).lastModified().toUTC();
+    return holder;
+}
+
+// A time stamp ahead of this PC's clock counts as fresh: the other PC's clock may be ahead.
+bool FolderLock::staleOnAnotherPc(const LockHolder& holder) const {
+    return !holder.thisPc && holder.renewedAt.isValid() &&
+           holder.renewedAt.msecsTo(QDateTime::currentDateTimeUtc()) >
+               std::chrono::milliseconds(StaleAfter).count();
+}
+
+// Two calculators that find the same stale lock must not both take it, and one must not remove
+// the lock the other has just made: the removal runs under a second lock and looks again.
+bool FolderLock::takeOverStale() {
+    QLockFile removal(file_ + QStringLiteral(".rmlock"));
+    if (!removal.tryLock(0))
+        return false;
+    const std::optional<LockHolder> again = readHolder();
+    if (!again || !staleOnAnotherPc(*again) || !lock_.removeStaleLockFile())
+        return false;
+    return lock_.tryLock(0);
+}
+
+void FolderLock::renew() {
+    // A failed renewal is tried again at the next one; five minutes of them are needed before
+    // another PC takes the folder.
+    [[maybe_unused]] const auto failure = platform::TouchFile(file_);
 }
 
 } // namespace mtbe

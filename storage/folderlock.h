@@ -1,19 +1,40 @@
 #pragma once
 // One calculator per data folder: a second one on the same folder would overwrite the
 // first one's previous.txt with what it loaded at its start. The lock is a file in the folder
-// (QLockFile), held from the start to the end of the program; a lock left by a program that
-// crashed is taken over, because its process no longer runs.
+// (QLockFile), held from the start to the end of the program. A lock left by a program that
+// crashed on this PC is taken over, because its process no longer runs. A PC cannot see the
+// processes of another, so a running calculator renews its lock's time stamp every minute and
+// a lock from another PC that has not been renewed for five minutes is taken over too: a
+// calculator that crashed or lost power on a PC sharing the folder locks nobody out for good.
 
 #include "storage/datafolder.h"
 
+#include <QDateTime>
 #include <QLockFile>
 #include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
 
 namespace mtbe {
 
+// Who holds a lock file, as it records it.
+struct LockHolder {
+    qint64 pid = 0;
+    QString host;        // the computer's name
+    bool thisPc = true;  // false when it records another computer
+    QDateTime renewedAt; // the lock file's time stamp
+};
+
 class FolderLock {
   public:
-    explicit FolderLock(const DataFolder& folder);
+    static constexpr std::chrono::minutes RenewalInterval{1};
+    static constexpr std::chrono::minutes StaleAfter{5};
+
+    // renewEvery: how often the lock's time stamp is renewed while held; tests shorten it.
+    explicit FolderLock(const DataFolder& folder,
+                        std::chrono::milliseconds renewEvery = RenewalInterval);
 
     enum class Result {
         Locked,
@@ -22,15 +43,26 @@ class FolderLock {
     };
     [[nodiscard]] Result lock();
 
-    // "process 4711 on host tills-pc", as the lock file records it.
-    QString holder() const;
+    // After HeldElsewhere; no value when the lock file cannot be read as a lock.
+    std::optional<LockHolder> holder() const { return holder_; }
+    // After Locked: the calculator on another PC whose unrenewed lock this one took over.
+    std::optional<LockHolder> takenOver() const { return takenOver_; }
     QString shownFile() const { return shownFile_; }
 
     static const QString FileName;
 
   private:
+    std::optional<LockHolder> readHolder() const;
+    bool staleOnAnotherPc(const LockHolder& holder) const;
+    bool takeOverStale();
+    void renew();
+
     QLockFile lock_;
+    QString file_;
     QString shownFile_;
+    QTimer renewal_;
+    std::optional<LockHolder> holder_;
+    std::optional<LockHolder> takenOver_;
 };
 
 } // namespace mtbe

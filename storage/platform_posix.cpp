@@ -228,6 +228,12 @@ void FailWritesBeyondTheSizeLimit() {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
+std::optional<FileFailure> TouchFile(const QString& name) {
+    if (::utimensat(AT_FDCWD, Native(name).constData(), nullptr, 0) != 0)
+        return FromErrno(errno);
+    return std::nullopt;
+}
+
 void KillThisProcess() {
     ::raise(SIGKILL);
     ::_exit(137); // not reached: SIGKILL cannot be caught

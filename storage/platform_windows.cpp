@@ -198,6 +198,23 @@ LockResult TryLockExclusive(QFileDevice& file) {
 
 void FailWritesBeyondTheSizeLimit() {}
 
+std::optional<FileFailure> TouchFile(const QString& name) {
+    // Writing attributes only is not kept out by the sharing of a handle open for writing.
+    const HANDLE handle = ::CreateFileW(Wide(QDir::toNativeSeparators(name)), FILE_WRITE_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return FromLastError();
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    const bool set = ::SetFileTime(handle, nullptr, nullptr, &now);
+    const FileFailure failure = FromLastError();
+    ::CloseHandle(handle);
+    if (!set)
+        return failure;
+    return std::nullopt;
+}
+
 void KillThisProcess() {
     // The exit code of QProcess::kill(), which QProcess reports as a crash.
     constexpr UINT killed = 0xf291;

@@ -76,6 +76,9 @@ enum class LockResult { Locked, HeldElsewhere, Unsupported };
 // failed write, instead of ending the process with SIGXFSZ in the middle of a record. POSIX
 // only: Windows has no such limit.
 void FailWritesBeyondTheSizeLimit();
+// Sets the file's modification time to now, as `touch` does; for a file another handle of this
+// process holds open with no write sharing too (Windows).
+[[nodiscard]] std::optional<FileFailure> TouchFile(const QString& name);
 // Ends this process at once, as a crash or a power cut would, with nothing flushed or
 // cleaned up: SIGKILL on POSIX, TerminateProcess on Windows. For the tests' fault hook.
 [[noreturn]] void KillThisProcess();

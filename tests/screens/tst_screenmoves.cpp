@@ -4,6 +4,7 @@
 #include "screens/screenmoves.h"
 #include "screens/splash.h"
 #include "tests/support/files.h"
+#include "tests/support/lockfiles.h"
 #include "tests/support/messageanswerer.h"
 #include "tests/support/screentest.h"
 
@@ -34,6 +35,8 @@ class ScreenMovesTest : public QObject {
 
     void startShowsOnlyTheStartScreen();
     void secondCalculatorOnTheFolderEndsTouchingNothing();
+    void lockOfAnotherPcIsToldAtStart_data();
+    void lockOfAnotherPcIsToldAtStart();
     void goLoadsTheCalculationScreen();
     void startScreenGivesBackItsWindowOnceLeft_data();
     void startScreenGivesBackItsWindowOnceLeft();
@@ -111,6 +114,41 @@ void ScreenMovesTest::secondCalculatorOnTheFolderEndsTouchingNothing() {
     QCOMPARE(FileBytes(file(QStringLiteral("previous.txt"))), previous);
     QVERIFY(!QFile::exists(file(QStringLiteral("log.dat"))));
     QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->calculationScreen()});
+}
+
+void ScreenMovesTest::lockOfAnotherPcIsToldAtStart_data() {
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("renewed two minutes ago")
+        << 120 << false
+        << "Close the calculator on PC tills-pc, or wait: a lock that PC tills-pc no longer "
+           "renews is taken over after five minutes.";
+    QTest::newRow("not renewed for ten minutes")
+        << 600 << true << "this calculator has taken the folder over.";
+}
+
+// The folder on a shared drive, its lock left by a calculator on another PC.
+void ScreenMovesTest::lockOfAnotherPcIsToldAtStart() {
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, starts);
+    QFETCH(QString, told);
+    const QString lock = file(QStringLiteral("mtbe-calculator.lock"));
+    QVERIFY(PutLock(lock, LockOf(4711, "tills-pc"), std::chrono::seconds(ageSeconds)));
+    const QByteArray previous = FileBytes(file(QStringLiteral("previous.txt")));
+
+    MessageAnswerer answerer(QStringLiteral("OK"));
+    screens_ = std::make_unique<ScreenMoves>(FolderAt(dir_.path()), [this] { ++endCalls_; });
+    QCOMPARE(screens_->start(), starts);
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    const QString text = answerer.texts.front();
+    QVERIFY2(text.contains(told), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("PC tills-pc")), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(lock)), qPrintable(text));
+    QCOMPARE(screens_->startScreen()->isVisible(), starts);
+    QCOMPARE(answerer.parentVisible.front(), starts); // over the start screen once it shows
+    QCOMPARE(FileBytes(file(QStringLiteral("previous.txt"))), previous);
+    QCOMPARE(FileBytes(lock).contains("\ntills-pc\n"), !starts);
 }
 
 void ScreenMovesTest::goLoadsTheCalculationScreen() {

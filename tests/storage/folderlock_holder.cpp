@@ -1,27 +1,42 @@
 // Holds the data folder's lock like a running calculator: takes it in FOLDER, says "locked"
-// (or why not), then keeps it until its standard input ends, or until it is killed, as a
-// crash would end it.
+// (or why not), then keeps it, renewing it every RENEW_MS milliseconds (default: as the
+// calculator does), until its standard input ends, or until it is killed, as a crash would
+// end it.
 
 #include "storage/folderlock.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMetaObject>
 #include <QTextStream>
+
+#include <chrono>
+#include <thread>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (app.arguments().size() != 2) {
-        QTextStream(stderr) << "usage: folderlock_holder FOLDER\n";
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 2 && arguments.size() != 3) {
+        QTextStream(stderr) << "usage: folderlock_holder FOLDER [RENEW_MS]\n";
         return 2;
     }
-    mtbe::FolderLock lock(mtbe::DataFolder{app.arguments().at(1), mtbe::SystemClock});
+    const std::chrono::milliseconds renewEvery =
+        arguments.size() == 3 ? std::chrono::milliseconds(arguments.at(2).toLongLong())
+                              : mtbe::FolderLock::RenewalInterval;
+    mtbe::FolderLock lock(mtbe::DataFolder{arguments.at(1), mtbe::SystemClock}, renewEvery);
     if (lock.lock() != mtbe::FolderLock::Result::Locked) {
         QTextStream(stdout) << "not locked\n";
         return 1;
     }
     QTextStream(stdout) << "locked" << Qt::endl;
-    QFile input;
-    input.open(stdin, QIODevice::ReadOnly);
-    input.readAll();
-    return 0;
+    // The renewal runs on the event loop; standard input is waited for beside it.
+    std::thread waitForEnd([&app] {
+        QFile input;
+        input.open(stdin, QIODevice::ReadOnly);
+        input.readAll();
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    const int status = app.exec();
+    waitForEnd.join();
+    return status;
 }

@@ -1,15 +1,23 @@
 // One calculator per data folder: the lock another running calculator holds is refused, and
-// the lock a crashed one left behind is taken over.
+// the lock a crashed one left behind is taken over: on this PC at once, from another PC once
+// it has not been renewed for five minutes.
 
 #include "storage/folderlock.h"
+#include "tests/support/files.h"
+#include "tests/support/lockfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+
 using namespace mtbe;
+using namespace mtbe::test;
 
 namespace {
 
@@ -20,8 +28,11 @@ DataFolder At(const QString& path) {
 // A calculator's lock in another process, up and holding by the time this returns.
 class Holder {
   public:
-    explicit Holder(const QString& folder) {
-        process_.start(QStringLiteral(MTBE_FOLDERLOCK_HOLDER), {folder});
+    explicit Holder(const QString& folder)
+        : Holder(QStringLiteral(MTBE_FOLDERLOCK_HOLDER), {folder}) {}
+    // The holder started by `program` with `arguments`, such as a shell that starts it.
+    Holder(const QString& program, const QStringList& arguments) {
+        process_.start(program, arguments);
         // The whole line, which may come in parts; trimmed: a Windows program ends it in CR LF.
         while (!process_.canReadLine() && process_.waitForReadyRead(30000)) {
         }
@@ -32,6 +43,7 @@ class Holder {
         process_.waitForFinished();
     }
     bool locked() const { return locked_; }
+    QString errors() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
     qint64 pid() const { return process_.processId(); }
     void crash() {
         process_.kill();
@@ -47,6 +59,14 @@ class Holder {
     bool locked_ = false;
 };
 
+QString LockFile(const QTemporaryDir& folder) {
+    return folder.filePath(FolderLock::FileName);
+}
+
+qint64 SecondsSinceModified(const QString& name) {
+    return QFileInfo(name).lastModified().secsTo(QDateTime::currentDateTime());
+}
+
 } // namespace
 
 class FolderLockTest : public QObject {
@@ -59,9 +79,9 @@ class FolderLockTest : public QObject {
         QCOMPARE(first.lock(), FolderLock::Result::Locked);
         FolderLock second(At(folder.path()));
         QCOMPARE(second.lock(), FolderLock::Result::HeldElsewhere);
-        QVERIFY2(second.holder().startsWith(
-                     QStringLiteral("process %1 on host ").arg(QCoreApplication::applicationPid())),
-                 qPrintable(second.holder()));
+        QVERIFY(second.holder());
+        QCOMPARE(second.holder()->pid, QCoreApplication::applicationPid());
+        QVERIFY(second.holder()->thisPc);
         QCOMPARE(second.shownFile(), QDir(folder.path()).filePath("mtbe-calculator.lock"));
     }
 
@@ -71,8 +91,8 @@ class FolderLockTest : public QObject {
         QVERIFY(running.locked());
         FolderLock lock(At(folder.path()));
         QCOMPARE(lock.lock(), FolderLock::Result::HeldElsewhere);
-        QVERIFY2(lock.holder().startsWith(QStringLiteral("process %1 ").arg(running.pid())),
-                 qPrintable(lock.holder()));
+        QVERIFY(lock.holder());
+        QCOMPARE(lock.holder()->pid, running.pid());
 
         // Once it has ended, the folder is free again and no lock file is left.
         running.end();
@@ -89,6 +109,103 @@ class FolderLockTest : public QObject {
         QVERIFY(QFile::exists(QDir(folder.path()).filePath("mtbe-calculator.lock")));
         FolderLock lock(At(folder.path()));
         QCOMPARE(lock.lock(), FolderLock::Result::Locked);
+    }
+
+    void lockOfAnotherPc_data() {
+        using namespace std::chrono_literals;
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("takenOver");
+        const QByteArray other = LockOf(4711, "tills-pc");
+        // Written before lock files recorded the machine: told apart by the host name.
+        const QByteArray byNameOnly = "4711\nmtbe-calculator\ntills-pc\n";
+        // clang-format off
+        QTest::newRow("renewed a minute ago")         << other      << 60    << false;
+        QTest::newRow("renewed four minutes ago")     << other      << 240   << false;
+        QTest::newRow("stamped an hour ahead")        << other      << -3600 << false;
+        QTest::newRow("not renewed for six minutes")  << other      << 360   << true;
+        QTest::newRow("not renewed for a day")        << other      << 86400 << true;
+        QTest::newRow("host name only, six minutes")  << byNameOnly << 360   << true;
+        QTest::newRow("host name only, one minute")   << byNameOnly << 60    << false;
+        // clang-format on
+    }
+
+    // Hand-made: another PC's calculator holds the folder until five minutes without renewal.
+    void lockOfAnotherPc() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, takenOver);
+        QTemporaryDir folder;
+        QVERIFY(PutLock(LockFile(folder), content, std::chrono::seconds(ageSeconds)));
+
+        FolderLock lock(At(folder.path()));
+        QCOMPARE(lock.lock(),
+                 takenOver ? FolderLock::Result::Locked : FolderLock::Result::HeldElsewhere);
+        const std::optional<LockHolder> found = takenOver ? lock.takenOver() : lock.holder();
+        QVERIFY(found);
+        QCOMPARE(found->host, QStringLiteral("tills-pc"));
+        QCOMPARE(found->pid, 4711);
+        QVERIFY(!found->thisPc);
+        QVERIFY(qAbs(found->renewedAt.secsTo(QDateTime::currentDateTimeUtc()) - ageSeconds) < 30);
+        if (takenOver) {
+            QVERIFY(!lock.holder());
+            QVERIFY(FileBytes(LockFile(folder))
+                        .startsWith(QByteArray::number(QCoreApplication::applicationPid()) + "\n"));
+        } else {
+            QVERIFY(!lock.takenOver());
+            QCOMPARE(FileBytes(LockFile(folder)), content);
+        }
+    }
+
+    // On this PC a lock is judged by its process: one that runs is never taken over by age.
+    void lockOfThisPcIsNeverStaleByAge() {
+        QTemporaryDir folder;
+        FolderLock first(At(folder.path()));
+        QCOMPARE(first.lock(), FolderLock::Result::Locked);
+        QVERIFY(Age(LockFile(folder), std::chrono::hours(24)));
+        FolderLock second(At(folder.path()));
+        QCOMPARE(second.lock(), FolderLock::Result::HeldElsewhere);
+        QVERIFY(second.holder() && second.holder()->thisPc);
+    }
+
+    void heldLockIsRenewed() {
+        QTemporaryDir folder;
+        FolderLock lock(At(folder.path()), std::chrono::milliseconds(50));
+        QCOMPARE(lock.lock(), FolderLock::Result::Locked);
+        QVERIFY(Age(LockFile(folder), std::chrono::hours(1)));
+        QTRY_VERIFY_WITH_TIMEOUT(SecondsSinceModified(LockFile(folder)) < 60, 30000);
+    }
+
+    // A calculator that runs on another PC (here: another host name and machine id, in a
+    // namespace of its own) renews its lock, so an old time stamp never lets a start take it.
+    void renewedLockOfAnotherPcIsRefused() {
+        QTemporaryDir folder;
+        QTemporaryDir place;
+        const QString machineId = place.filePath(QStringLiteral("machine-id"));
+        QFile fake(machineId);
+        QVERIFY(fake.open(QIODevice::WriteOnly) &&
+                fake.write("0123456789abcdef0123456789abcdef\n") > 0);
+        fake.close();
+        // Qt reads the machine id from either file.
+        const QString shell =
+            QStringLiteral("for id in /etc/machine-id /var/lib/dbus/machine-id; do"
+                           "  if [ -e $id ]; then mount --bind \"$1\" $id || exit 1; fi; done;"
+                           "hostname tills-pc && exec \"$2\" \"$3\" 100");
+        Holder other(QStringLiteral("unshare"),
+                     {QStringLiteral("--uts"), QStringLiteral("--mount"), QStringLiteral("sh"),
+                      QStringLiteral("-c"), shell, QStringLiteral("sh"), machineId,
+                      QStringLiteral(MTBE_FOLDERLOCK_HOLDER), folder.path()});
+        if (!other.locked())
+            QSKIP(qPrintable(QStringLiteral("no namespace of another PC here: ") + other.errors()));
+        QVERIFY(FileBytes(LockFile(folder)).contains("\ntills-pc\n"));
+
+        QVERIFY(Age(LockFile(folder), std::chrono::minutes(10)));
+        QTRY_VERIFY_WITH_TIMEOUT(SecondsSinceModified(LockFile(folder)) < 60, 30000);
+        FolderLock lock(At(folder.path()));
+        QCOMPARE(lock.lock(), FolderLock::Result::HeldElsewhere);
+        QVERIFY(lock.holder());
+        QCOMPARE(lock.holder()->host, QStringLiteral("tills-pc"));
+        QVERIFY(!lock.holder()->thisPc);
     }
 
     void folderThatTakesNoLockFile() {
