@@ -38,11 +38,12 @@ void PrintRecord(const unsigned char* bytes, long number) {
     const long seconds = std::lround((saved - days) * 86400);
     int year = 0, month = 0, day = 0;
     CivilFromDays(static_cast<long>(days) - 25569, year, month, day);
-    std::printf("%04d-%02d-%02dT%02ld:%02ld:%02ld,%.*s,%g,%g,%.2f,%.2f,%.2f,%s,%g,%ld,%ld,,%g,%g\r\n",
-                year, month, day, seconds / 3600, seconds / 60 % 60, seconds % 60, length,
-                reinterpret_cast<const char*>(bytes + 8), numbers[2], numbers[1], numbers[5],
-                numbers[3], numbers[4], numbers[4] >= 0.6f ? "YES" : "NO", numbers[0],
-                number / 4 + 1, number + 1, numbers[0], numbers[4]);
+    std::printf(
+        "%04d-%02d-%02dT%02ld:%02ld:%02ld,%.*s,%g,%g,%.2f,%.2f,%.2f,%s,%g,%ld,%ld,,%g,%g\r\n", year,
+        month, day, seconds / 3600, seconds / 60 % 60, seconds % 60, length,
+        reinterpret_cast<const char*>(bytes + 8), numbers[2], numbers[1], numbers[5], numbers[3],
+        numbers[4], numbers[4] >= 0.6f ? "YES" : "NO", numbers[0], number / 4 + 1, number + 1,
+        numbers[0], numbers[4]);
 }
 
 } // namespace
