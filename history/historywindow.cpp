@@ -1,8 +1,9 @@
 #include "history/historywindow.h"
 
 #include "history/historycolumns.h"
-#include "history/historyprint.h"
+#include "history/historyreport.h"
 #include "history/historytablemodel.h"
+#include "history/quitentry.h"
 #include "history/saveshadingdelegate.h"
 #include "printing/failuremessage.h"
 #include "startup/programidentity.h"
@@ -22,6 +23,9 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -73,11 +77,11 @@ QLineEdit* DateBox(const QString& name, QWidget* parent) {
 
 } // namespace
 
-HistoryWindow::HistoryWindow(const QString& logFile, Printer& printer, QWidget* parent)
-    : QMainWindow(parent), printer_(printer), model_(new HistoryTableModel(this)),
-      table_(new QTableView(this)), filter_(new QLineEdit(this)),
-      from_(DateBox(QStringLiteral("from"), this)), to_(DateBox(QStringLiteral("to"), this)),
-      label_(new QComboBox(this)), filterDelay_(new QTimer(this)), summary_(new QLabel(this)),
+HistoryWindow::HistoryWindow(const QString& logFile, QWidget* parent)
+    : QMainWindow(parent), model_(new HistoryTableModel(this)), table_(new QTableView(this)),
+      filter_(new QLineEdit(this)), from_(DateBox(QStringLiteral("from"), this)),
+      to_(DateBox(QStringLiteral("to"), this)), label_(new QComboBox(this)),
+      filterDelay_(new QTimer(this)), summary_(new QLabel(this)),
       sortActions_(new QActionGroup(this)) {
     createMenus();
     createToolBar();
@@ -98,6 +102,8 @@ HistoryWindow::HistoryWindow(const QString& logFile, Printer& printer, QWidget* 
     table_->resizeColumnsToContents();
 }
 
+HistoryWindow::~HistoryWindow() = default;
+
 void HistoryWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     openAction_ = AddAction(file, QStringLiteral("&Open..."), QStringLiteral("open"),
@@ -109,12 +115,13 @@ void HistoryWindow::createMenus() {
     exportAction_ =
         AddAction(file, QStringLiteral("&Export CSV..."), QStringLiteral("exportCsv"),
                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] { exportClicked(); });
-    printAction_ = AddAction(file, QStringLiteral("&Print"), QStringLiteral("print"),
+    printAction_ = AddAction(file, QStringLiteral("&Print..."), QStringLiteral("print"),
                              QKeySequence::Print, [this] { print(); });
+    AddAction(file, QStringLiteral("Print Pre&view"), QStringLiteral("printPreview"),
+              QKeySequence(), [this] { printPreview(); });
     file->addSeparator();
-    // Not every platform has a key for QKeySequence::Quit; Ctrl+Q is the common one.
-    AddAction(file, QStringLiteral("&Quit"), QStringLiteral("quit"),
-              QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    const QuitEntry quit = SystemQuitEntry();
+    AddAction(file, quit.text, QStringLiteral("quit"), quit.keys, [this] { close(); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     AddAction(view, QStringLiteral("&Filter by Tank Name"), QStringLiteral("find"),
@@ -275,6 +282,12 @@ bool HistoryWindow::exportCsv(const QString& csvFile) {
     return true;
 }
 
+QPrinter& HistoryWindow::reportPrinter() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
 void HistoryWindow::print() {
     const qint64 rows = model_->history().rowCount();
     if (rows > RowsPrintedWithoutAsking) {
@@ -285,12 +298,32 @@ void HistoryWindow::print() {
         if (answer != QMessageBox::Yes)
             return;
     }
-    if (const std::optional<PrintFailure> failure = PrintHistory(model_->history(), printer_)) {
+    QPrintDialog dialog(&reportPrinter(), this);
+    dialog.setWindowTitle(QStringLiteral("Print the delivery history"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (printReport(reportPrinter()))
+        tell(QStringLiteral("%1 rows sent to the printer").arg(CountText(rows)));
+}
+
+void HistoryWindow::printPreview() {
+    QPrintPreviewDialog preview(&reportPrinter(), this);
+    preview.setObjectName(QStringLiteral("preview"));
+    preview.setWindowTitle(QStringLiteral("Print Preview of the delivery history"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            // A failure has been told in a message box; the preview shows what was painted.
+            [this](QPrinter* printer) { std::ignore = printReport(*printer); });
+    preview.exec();
+}
+
+bool HistoryWindow::printReport(QPrinter& printer) {
+    printer.setDocName(ReportDocumentName(model_->history().fileName()));
+    const std::optional<PrintFailure> failure =
+        PrintHistoryReport(model_->history(), printer, QDateTime::currentDateTime());
+    if (failure)
         QMessageBox::warning(this, QStringLiteral("Print"),
                              FailureMessage(PrintedDocument::DeliveryHistory, *failure));
-        return;
-    }
-    tell(QStringLiteral("%1 rows sent to the printer").arg(CountText(rows)));
+    return !failure;
 }
 
 std::optional<QDate> HistoryWindow::typedDate(const QLineEdit* box) const {

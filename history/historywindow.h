@@ -9,12 +9,15 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QActionGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPrinter;
 class QTableView;
 class QTimer;
 class QToolBar;
@@ -22,14 +25,13 @@ class QToolBar;
 namespace mtbe {
 
 class HistoryTableModel;
-class Printer;
 
 class HistoryWindow : public QMainWindow {
     Q_OBJECT
 
   public:
-    // Prints go to `printer`, which must outlive the window.
-    HistoryWindow(const QString& logFile, Printer& printer, QWidget* parent = nullptr);
+    explicit HistoryWindow(const QString& logFile, QWidget* parent = nullptr);
+    ~HistoryWindow() override;
 
     HistoryTableModel& model() { return *model_; }
     void setCsvOptions(const CsvOptions& options) { csvOptions_ = options; }
@@ -37,7 +39,12 @@ class HistoryWindow : public QMainWindow {
     // The shown rows to csvFile, or a message box saying why not; "Export CSV" asks for
     // the file and calls this.
     [[nodiscard]] bool exportCsv(const QString& csvFile);
+    // "Print...": the system's print dialog, then the report on the printer chosen there.
     void print();
+    // "Print Preview": the report's pages in a window, from which they can be printed too.
+    void printPreview();
+    // The printer the dialogs set up; it keeps their choices from one print to the next.
+    QPrinter& reportPrinter();
 
   private slots:
     void openClicked();
@@ -57,8 +64,10 @@ class HistoryWindow : public QMainWindow {
     // The date typed in a date box; none for an empty box, an invalid date for bad text.
     std::optional<QDate> typedDate(const QLineEdit* box) const;
     void tell(const QString& message);
+    // The one way both dialogs print: the report on `printer`, or a message saying why not.
+    [[nodiscard]] bool printReport(QPrinter& printer);
 
-    Printer& printer_;
+    std::unique_ptr<QPrinter> printer_; // made at the first print: it asks the print server
     CsvOptions csvOptions_;
     HistoryTableModel* model_;
     QTableView* table_;

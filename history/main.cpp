@@ -1,7 +1,6 @@
 #include "history/csvcommand.h"
 #include "history/historyarguments.h"
 #include "history/historywindow.h"
-#include "printing/defaultprinter.h"
 #include "startup/console.h"
 #include "startup/defaultface.h"
 #include "startup/identifyprogram.h"
@@ -51,9 +50,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     mtbe::IdentifyProgram(mtbe::HistoryProgram);
     mtbe::UseProportionalDefaultFace();
-    mtbe::DefaultPrinter printer;
-    mtbe::HistoryWindow window(parsed.file.isEmpty() ? QStringLiteral("log.dat") : parsed.file,
-                               printer);
+    mtbe::HistoryWindow window(parsed.file.isEmpty() ? QStringLiteral("log.dat") : parsed.file);
     window.setCsvOptions({parsed.bom});
     window.show();
     return app.exec();

@@ -25,6 +25,10 @@ std::optional<PrintFailure> DefaultPrinter::selectDestination(QPrinter& printer)
 }
 
 std::optional<PrintFailure> DefaultPrinter::checkAccepted() {
+    return PrintServerRefusal();
+}
+
+std::optional<PrintFailure> PrintServerRefusal() {
 #ifdef MTBE_HAVE_CUPS
     // Qt ignores the answer of its CUPS submit, so a queue that refuses the job looks fine.
     // libcups itself tells. It is looked up, not linked: Qt's print plugin has loaded it by

@@ -13,4 +13,7 @@ class DefaultPrinter : public PagedPrinter {
 
 std::unique_ptr<Printer> MakeDefaultPrinter();
 
+// After a document went to a print queue: the queue's refusal, which Qt does not pass on.
+[[nodiscard]] std::optional<PrintFailure> PrintServerRefusal();
+
 } // namespace mtbe

@@ -86,9 +86,8 @@ class FirstPaintWatch : public QObject {
 
 int Child(int argc, char** argv, Clock::time_point start) {
     QApplication app(argc, argv);
-    mtbe::PdfPrinter printer(QDir::temp().filePath(QStringLiteral("history-bench.pdf")));
     const Clock::time_point constructing = Clock::now();
-    mtbe::HistoryWindow window(QString::fromLocal8Bit(argv[2]), printer);
+    mtbe::HistoryWindow window(QString::fromLocal8Bit(argv[2]));
     const double construction = MillisecondsSince(constructing);
     auto* table = window.findChild<QTableView*>(QStringLiteral("table"));
     FirstPaintWatch watch(start);

@@ -75,10 +75,8 @@ int RunCalculator(bool printInstructions) {
 }
 
 int RunHistory(const QString& file) {
-    Printed printed;
-    CountingPrinter printer(&printed);
     Answering answering(QStringLiteral("OK"));
-    HistoryWindow window(file, printer);
+    HistoryWindow window(file);
     window.show();
     Settle();
     Out() << "history: " << window.findChild<QLabel*>(QStringLiteral("summary"))->text()

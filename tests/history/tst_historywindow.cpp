@@ -10,7 +10,6 @@
 #include "tests/support/mount.h"
 #include "tests/support/pdfprinter.h"
 #include "tests/support/pdfreadback.h"
-#include "tests/support/recordingprinter.h"
 #include "tests/support/systemdifferences.h"
 
 #include <QAccessible>
@@ -24,6 +23,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -82,6 +85,36 @@ class FileDialogTyper : public QObject {
     int polls_ = 0;
 };
 
+// Answers the print dialogs that come up while it lives: accepts each print dialog or cancels
+// it, and closes a preview once it shows its pages, keeping their number.
+class PrintDialogAnswerer {
+  public:
+    explicit PrintDialogAnswerer(bool accept) : accept_(accept) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(20);
+    }
+    int dialogs = 0;
+    int previewPages = -1;
+
+  private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QPrintDialog*>(modal); dialog && dialog->isVisible()) {
+            ++dialogs;
+            accept_ ? dialog->accept() : dialog->reject();
+        } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+            auto* pages = preview->findChild<QPrintPreviewWidget*>();
+            if (pages && pages->pageCount() > 0) {
+                previewPages = pages->pageCount();
+                preview->reject();
+            }
+        }
+    }
+
+    bool accept_;
+    QTimer timer_;
+};
+
 QList<qint64> ShownRecords(HistoryTableModel& model) {
     QList<qint64> records;
     const int record = static_cast<int>(HistoryColumn::Record);
@@ -125,9 +158,9 @@ class HistoryWindowTest : public QObject {
     void unreadableLog();
     void fileChangedWhileShown_data();
     void fileChangedWhileShown();
-    void printedLines();
-    void printedOnPaper();
-    void printFailureTold();
+    void printedThroughTheDialog();
+    void cancelledDialogPrintsNothing();
+    void previewShowsThePagesPrinted();
     void longPrintAsked_data();
     void longPrintAsked();
     void exportCsvOfShownRows();
@@ -142,6 +175,7 @@ class HistoryWindowTest : public QObject {
     void fieldsNamedByTheirLabels();
     void sortedByHeaderClick();
     void sortMenuKeysDistinct();
+    void fileMenuEndsInTheWayOut();
     void keyboardOnly();
     void exportWithByteOrderMark();
 };
@@ -188,8 +222,7 @@ void HistoryWindowTest::rowsNewestFirst() {
     QFETCH(qint64, save);
     QFETCH(qint64, record);
 
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     QTableView* table = window.findChild<QTableView*>(QStringLiteral("table"));
     QAbstractItemModel* model = table->model();
     QCOMPARE(model->rowCount(), 13);
@@ -205,8 +238,7 @@ void HistoryWindowTest::rowsNewestFirst() {
 }
 
 void HistoryWindowTest::cellsOfOneRow() {
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     QAbstractItemModel& model = window.model();
     QStringList headers;
     QStringList superRow;
@@ -241,8 +273,7 @@ void HistoryWindowTest::cellsOfOneRow() {
 
 // What the operator sees: one shade per save, the next save in the other, damage tinted.
 void HistoryWindowTest::savesShadedApart() {
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     window.resize(1200, 800);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -286,8 +317,7 @@ void HistoryWindowTest::filterByName() {
     QFETCH(QString, typed);
     QFETCH(QList<qint64>, records);
 
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     window.show();
     QLineEdit* filter = window.findChild<QLineEdit*>(QStringLiteral("filter"));
     Type(filter, typed);
@@ -302,8 +332,7 @@ void HistoryWindowTest::filterByName() {
 }
 
 void HistoryWindowTest::summaryOfTheFile() {
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     QCOMPARE(Summary(window),
              QStringLiteral("13 records in 4 saves; 1 damaged (tinted, see Check); the last 30 "
                             "bytes are not a whole record and are not shown"));
@@ -333,8 +362,7 @@ void HistoryWindowTest::unreadableLog() {
         QFile file(log);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(sparseLength));
     }
-    RecordingPrinter printer;
-    HistoryWindow window(log, printer);
+    HistoryWindow window(log);
     QCOMPARE(window.model().rowCount(), 0);
     QCOMPARE(Summary(window),
              QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(log), reason));
@@ -362,8 +390,7 @@ void HistoryWindowTest::fileChangedWhileShown() {
 
     QTemporaryDir folder;
     const QString path = WriteLog(folder.path(), Fixture(QStringLiteral("small-log.dat")));
-    RecordingPrinter printer;
-    HistoryWindow window(path, printer);
+    HistoryWindow window(path);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Growing completes the torn record at the end with zero bytes, which read as numbers.
@@ -377,82 +404,79 @@ void HistoryWindowTest::fileChangedWhileShown() {
     QCOMPARE(records.size(), newestRecord);
 }
 
-void HistoryWindowTest::printedLines() {
-    QTemporaryDir folder;
-    const QDateTime morning = At(2024, 3, 4, 7, 15, 2);
-    const QByteArray log =
-        Bytes({Record("Regular 1", morning, {9, 200, 800, 5, 4, 0}),
-               Record("Premium", morning.addSecs(1), {1, 800, 200, 5, 1, 0}),
-               Record("Mid-grade", morning.addDays(1), {-3, 12.5f, 7.25f, 1, 1, 0.125f})}) +
-        QByteArray(LogRecordSize, '\xFF');
-    RecordingPrinter printer;
-    HistoryWindow window(WriteLog(folder.path(), log), printer);
-    window.print();
-
-    QCOMPARE(printer.documentsEnded, 1);
-    QCOMPARE(printer.windowImages, 0);
-    const QStringList expected{
-        QStringLiteral("Delivery history of %1").arg(folder.filePath(QStringLiteral("log.dat"))),
-        "",
-        "Tank                   Gallons   Gallons    % MTBE      %      % Label   Refill",
-        "                     remaining delivered delivered before  after       estimate",
-        "",
-        "Saved (no readable date)",
-        QString(20, u'ÿ'),
-        "    damaged: date not plausible; numbers not finite",
-        "",
-        "Saved 3/5/24 7:15 AM",
-        "Mid-grade                 7.25      12.5      0.13   1.00   1.00 YES   Incalculable",
-        "",
-        "Saved 3/4/24 7:15 AM",
-        "Premium                    200       800      0.00   5.00   1.00 YES          1",
-        "Regular 1                  800       200      0.00   5.00   4.00 YES          9",
-    };
-    QCOMPARE(printer.lines, expected);
-}
-
-// The widest line, a tank's, must fit the page whole: the printer cuts at the right margin.
-void HistoryWindowTest::printedOnPaper() {
+// "Print..." goes through the system's print dialog to the printer chosen there, here the
+// dialog's PDF file; the job is named after the log.
+void HistoryWindowTest::printedThroughTheDialog() {
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("history.pdf"));
-    PdfPrinter printer(pdf);
-    HistoryWindow window(SmallLog(), printer);
-    window.print();
-
+    HistoryWindow window(SmallLog());
+    window.reportPrinter().setOutputFormat(QPrinter::PdfFormat);
+    window.reportPrinter().setOutputFileName(pdf);
+    {
+        PrintDialogAnswerer answerer(true);
+        window.print();
+        QCOMPARE(answerer.dialogs, 1);
+    }
+    QCOMPARE(window.reportPrinter().docName(),
+             QStringLiteral("MTBE delivery history \u2013 small-log.dat"));
     const QStringList lines = PdfTextLines(pdf);
-    const QString page = lines.join(u'\n');
     const auto found = [&](const QString& wanted) {
         return std::any_of(lines.begin(), lines.end(),
                            [&](const QString& line) { return line.simplified() == wanted; });
     };
-    QVERIFY2(found("Regular 1 800 200 0.00 5.00 4.00 YES 9"), qPrintable(page));
-    QVERIFY2(found("Super \"98\" 3000 1000 0.13 0.75 0.60 YES Incalculable"), qPrintable(page));
-    QVERIFY2(found("Tank Gallons Gallons % MTBE % % Label Refill"), qPrintable(page));
-    QVERIFY2(found("Saved 3/4/24 7:15 AM"), qPrintable(page));
-    QVERIFY2(found("damaged: numbers not finite; incomplete save: 1 of 4 records"),
+    const QString page = lines.join(u'\n');
+    QVERIFY2(found("3/4/24 7:15 AM Regular 1 800 200 0.00 5.00 4.00 YES 9 1 1"), qPrintable(page));
+    QVERIFY2(found("4/11/24 4:45 PM Super \"98\" 3000 1000 0.13 0.75 0.60 YES Incalculable 2 6"),
              qPrintable(page));
+    QVERIFY2(found("Page 1 of 1"), qPrintable(page));
+    QCOMPARE(Summary(window), QStringLiteral("13 rows sent to the printer"));
 }
 
-void HistoryWindowTest::printFailureTold() {
-    RecordingPrinter printer;
-    printer.failAt = 0;
-    HistoryWindow window(SmallLog(), printer);
-    MessageAnswerer answerer(QStringLiteral("OK"));
+void HistoryWindowTest::cancelledDialogPrintsNothing() {
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("history.pdf"));
+    HistoryWindow window(SmallLog());
+    const QString before = Summary(window);
+    window.reportPrinter().setOutputFormat(QPrinter::PdfFormat);
+    window.reportPrinter().setOutputFileName(pdf);
+    PrintDialogAnswerer answerer(false);
     window.print();
-    QCOMPARE(answerer.texts.size(), 1);
-    const QString& text = answerer.texts.front();
-    QVERIFY2(text.startsWith(QStringLiteral("The delivery history was not printed: no "
-                                            "printer is installed")),
-             qPrintable(text));
-    QVERIFY2(text.endsWith(QStringLiteral("press Print again.")), qPrintable(text));
-    QCOMPARE(printer.documentsEnded, 0);
+    QCOMPARE(answerer.dialogs, 1);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(Summary(window), before);
+}
+
+// The preview shows the pages the paper gets: one way of laying them out for both.
+void HistoryWindowTest::previewShowsThePagesPrinted() {
+    QTemporaryDir folder;
+    QByteArray log;
+    for (int record = 0; record < 400; ++record)
+        log += Bytes({Record("Premium", At(2024, 3, 4, 7, 15, 2).addSecs(3600 * record),
+                             {1, 800, 200, 5, 1, 0})});
+    HistoryWindow window(WriteLog(folder.path(), log));
+    const QString pdf = folder.filePath(QStringLiteral("history.pdf"));
+    window.reportPrinter().setOutputFormat(QPrinter::PdfFormat);
+    window.reportPrinter().setOutputFileName(pdf);
+    int previewPages = 0;
+    {
+        PrintDialogAnswerer answerer(false);
+        window.printPreview();
+        previewPages = answerer.previewPages;
+    }
+    QVERIFY(!QFile::exists(pdf));
+    {
+        PrintDialogAnswerer answerer(true);
+        window.print();
+    }
+    QVERIFY2(previewPages > 1, qPrintable(QString::number(previewPages)));
+    QCOMPARE(PdfPageCount(pdf), previewPages);
 }
 
 void HistoryWindowTest::longPrintAsked_data() {
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<int>("documents");
+    QTest::addColumn<int>("dialogs");
 
-    QTest::newRow("yes prints") << "Yes" << 1;
+    QTest::newRow("yes opens the print dialog") << "Yes" << 1;
     QTest::newRow("no prints nothing") << "No" << 0;
 }
 
@@ -460,25 +484,24 @@ void HistoryWindowTest::longPrintAsked_data() {
 // the operator says so.
 void HistoryWindowTest::longPrintAsked() {
     QFETCH(QString, answer);
-    QFETCH(int, documents);
+    QFETCH(int, dialogs);
 
     QTemporaryDir folder;
     QByteArray log;
     for (int record = 0; record < 2001; ++record)
         log += Bytes({Record("Premium", At(2024, 3, 4, 7, 15, 2).addSecs(3600 * record),
                              {1, 800, 200, 5, 1, 0})});
-    RecordingPrinter printer;
-    HistoryWindow window(WriteLog(folder.path(), log), printer);
+    HistoryWindow window(WriteLog(folder.path(), log));
     MessageAnswerer answerer(answer);
+    PrintDialogAnswerer printDialogs(false);
     window.print();
     QCOMPARE(answerer.texts, QStringList{"Print all 2,001 rows shown? The filters print fewer."});
-    QCOMPARE(printer.documentsEnded, documents);
+    QCOMPARE(printDialogs.dialogs, dialogs);
 }
 
 void HistoryWindowTest::exportCsvOfShownRows() {
     QTemporaryDir folder;
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     const QString all = folder.filePath(QStringLiteral("all.csv"));
     QVERIFY(window.exportCsv(all));
     QFile written(all);
@@ -500,8 +523,7 @@ void HistoryWindowTest::exportCsvOfShownRows() {
 void HistoryWindowTest::exportFailureTold() {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("no such folder/history.csv"));
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     MessageAnswerer answerer(QStringLiteral("OK"));
     QVERIFY(!window.exportCsv(target));
     QCOMPARE(answerer.texts.size(), 1);
@@ -538,8 +560,7 @@ void HistoryWindowTest::exportToFullDisk() {
     FillUpLeaving(folder.filePath(QStringLiteral("filler")), room);
 
     const QString target = folder.filePath(QStringLiteral("history.csv"));
-    RecordingPrinter printer;
-    HistoryWindow window(WriteLog(logFolder.path(), log), printer);
+    HistoryWindow window(WriteLog(logFolder.path(), log));
     MessageAnswerer answerer(QStringLiteral("OK"));
     QVERIFY(!window.exportCsv(target));
     QCOMPARE(answerer.texts.size(), 1);
@@ -574,8 +595,7 @@ void HistoryWindowTest::exportOntoTheShownLogRefused() {
         QSKIP("this file system makes no hard link");
     if (made == QLatin1String("symbolic") && !MakeSymbolicLink(QStringLiteral("log.dat"), path))
         QSKIP("this system makes no symbolic link here");
-    RecordingPrinter printer;
-    HistoryWindow window(log, printer);
+    HistoryWindow window(log);
     MessageAnswerer answerer(QStringLiteral("OK"));
     QVERIFY(!window.exportCsv(path));
     QCOMPARE(answerer.texts,
@@ -598,7 +618,8 @@ void HistoryWindowTest::menuActions_data() {
     QTest::newRow("reload")           << "reload"    << "&File" << QKeySequence(QKeySequence::Refresh)          << true;
     QTest::newRow("export")           << "exportCsv" << "&File" << QKeySequence(QStringLiteral("Ctrl+Shift+E")) << true;
     QTest::newRow("print")            << "print"     << "&File" << QKeySequence(QKeySequence::Print)            << true;
-    QTest::newRow("quit")             << "quit"      << "&File" << QKeySequence(QStringLiteral("Ctrl+Q"))       << false;
+    QTest::newRow("quit or exit")     << "quit"      << "&File" << QKeySequence(QString::fromLatin1(OnWindows() ? "Alt+F4" : "Ctrl+Q")) << false;
+    QTest::newRow("print preview")    << "printPreview" << "&File" << QKeySequence()                        << false;
     QTest::newRow("to the tank name") << "find"      << "&View" << QKeySequence(QKeySequence::Find)             << false;
     // clang-format on
 }
@@ -610,12 +631,10 @@ void HistoryWindowTest::menuActions() {
     QFETCH(QKeySequence, keys);
     QFETCH(bool, onToolbar);
 
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     auto* found = window.findChild<QAction*>(action);
     QVERIFY(found);
     QCOMPARE(found->shortcut(), keys);
-    QVERIFY(!keys.isEmpty());
     QStringList menus;
     for (QAction* entry : window.menuBar()->actions())
         if (entry->menu() && entry->menu()->actions().contains(found))
@@ -644,8 +663,7 @@ void HistoryWindowTest::fieldsNamedByTheirLabels() {
     QFETCH(QString, name);
     QFETCH(bool, namedByLabel);
 
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     auto* widget = window.findChild<QWidget*>(field);
     QVERIFY(widget);
     QStringList buddies;
@@ -665,8 +683,7 @@ void HistoryWindowTest::fieldsNamedByTheirLabels() {
 
 // A click sorts by the column, a second one reverses, a third one shows newest save first.
 void HistoryWindowTest::sortedByHeaderClick() {
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QHeaderView* header =
@@ -686,10 +703,23 @@ void HistoryWindowTest::sortedByHeaderClick() {
              (QList<qint64>{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
 }
 
+// The File menu ends in the platform's way out: Exit on Windows, Quit elsewhere.
+void HistoryWindowTest::fileMenuEndsInTheWayOut() {
+    HistoryWindow window(SmallLog());
+    QMenu* file = window.menuBar()->actions().front()->menu();
+    QVERIFY(file);
+    QAction* last = file->actions().back();
+    QCOMPARE(last->objectName(), QStringLiteral("quit"));
+    QCOMPARE(last->text(), QString::fromLatin1(OnWindows() ? "E&xit" : "&Quit"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    last->trigger();
+    QVERIFY(!window.isVisible());
+}
+
 // Every entry of the Sort menu is one key away, and no two share the key.
 void HistoryWindowTest::sortMenuKeysDistinct() {
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     auto* menu = window.findChild<QMenu*>(QStringLiteral("sortMenu"));
     QVERIFY(menu);
     QStringList keys;
@@ -707,8 +737,7 @@ void HistoryWindowTest::sortMenuKeysDistinct() {
 // Open, filter by name, dates and label, sort, export, print and quit: keys only.
 void HistoryWindowTest::keyboardOnly() {
     QTemporaryDir folder;
-    RecordingPrinter printer;
-    HistoryWindow window(folder.filePath(QStringLiteral("missing.dat")), printer); // not there
+    HistoryWindow window(folder.filePath(QStringLiteral("missing.dat"))); // not there
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const auto press = [&window](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -790,15 +819,23 @@ void HistoryWindowTest::keyboardOnly() {
     QVERIFY2(lines[1].startsWith("2024-05-02T06:00:00,Regular 1,900,"), lines[1]);
     QVERIFY2(lines[2].startsWith("2024-05-02T06:30:00,Regular 1,0,"), lines[2]);
 
-    press(Qt::Key_P, Qt::ControlModifier);
-    QCOMPARE(printer.documentsEnded, 1);
+    const QString pdf = folder.filePath(QStringLiteral("regular.pdf"));
+    window.reportPrinter().setOutputFormat(QPrinter::PdfFormat);
+    window.reportPrinter().setOutputFileName(pdf);
+    {
+        PrintDialogAnswerer answerer(true);
+        press(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(answerer.dialogs, 1);
+    }
     const QStringList tanks =
-        printer.lines.filter(QRegularExpression(QStringLiteral("^Regular 1 ")));
+        PdfTextLines(pdf).filter(QRegularExpression(QStringLiteral(" Regular 1 ")));
     QCOMPARE(tanks.size(), 2);
-    QVERIFY2(tanks[0].simplified().startsWith(QStringLiteral("Regular 1 900 100 ")),
+    QVERIFY2(tanks[0].simplified().startsWith(QStringLiteral("5/2/24 6:00 AM Regular 1 900 100 ")),
              qPrintable(tanks[0]));
-    QVERIFY2(tanks[1].simplified().startsWith(QStringLiteral("Regular 1 0 0 ")),
+    QVERIFY2(tanks[1].simplified().startsWith(QStringLiteral("5/2/24 6:30 AM Regular 1 0 0 ")),
              qPrintable(tanks[1]));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 
     press(Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!window.isVisible());
@@ -806,8 +843,7 @@ void HistoryWindowTest::keyboardOnly() {
 
 void HistoryWindowTest::exportWithByteOrderMark() {
     QTemporaryDir folder;
-    RecordingPrinter printer;
-    HistoryWindow window(SmallLog(), printer);
+    HistoryWindow window(SmallLog());
     window.setCsvOptions({true});
     const QString csv = folder.filePath(QStringLiteral("all.csv"));
     QVERIFY(window.exportCsv(csv));

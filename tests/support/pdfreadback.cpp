@@ -34,12 +34,31 @@ QStringList PdfTextLines(const QString& pdfPath) {
     return text.split(QLatin1Char('\n'));
 }
 
-int PdfPageCount(const QString& pdfPath) {
+QString PdfInfoField(const QString& pdfPath, const QString& field) {
     const QString info = QString::fromUtf8(Run(MTBE_PDFINFO, {HostPath(pdfPath)}));
-    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
-                                                             QRegularExpression::MultilineOption)
-                                              .match(info);
-    return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+    const QRegularExpression line(
+        QStringLiteral("^%1:\\s+(.*)$").arg(QRegularExpression::escape(field)),
+        QRegularExpression::MultilineOption);
+    return line.match(info).captured(1).trimmed();
+}
+
+int PdfPageCount(const QString& pdfPath) {
+    const QString pages = PdfInfoField(pdfPath, QStringLiteral("Pages"));
+    return pages.isEmpty() ? -1 : pages.toInt();
+}
+
+QList<QStringList> PdfPageLines(const QString& pdfPath) {
+    const QString text = QString::fromUtf8(
+        Run(MTBE_PDFTOTEXT, {QStringLiteral("-layout"), HostPath(pdfPath), QStringLiteral("-")}));
+    QList<QStringList> pages;
+    for (const QString& page : text.split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
+        QStringList lines = page.split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
+            lines.removeLast();
+        if (!lines.isEmpty()) // what follows the last page break
+            pages << lines;
+    }
+    return pages;
 }
 
 PdfTextExtent PdfFirstPageTextExtent(const QString& pdfPath) {

@@ -12,6 +12,10 @@ namespace mtbe::test {
 // The text of every page, line by line, page breaks dropped; -layout keeps leading spaces.
 QStringList PdfTextLines(const QString& pdfPath);
 int PdfPageCount(const QString& pdfPath);
+// Each page's lines as -layout reads them, one list per page.
+QList<QStringList> PdfPageLines(const QString& pdfPath);
+// A field of pdfinfo's answer, such as "Title" or "Page size"; empty when it has none.
+QString PdfInfoField(const QString& pdfPath, const QString& field);
 
 // Where the words of the first page start and end, in points, and the page's width.
 struct PdfTextExtent {
