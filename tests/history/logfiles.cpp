@@ -1,5 +1,7 @@
 #include "tests/history/logfiles.h"
 
+#include "history/historycolumns.h"
+#include "history/loghistory.h"
 #include "tests/support/files.h"
 
 namespace mtbe::test {
@@ -34,6 +36,18 @@ QByteArray ManyRecords(int count) {
 
 QDateTime At(int year, int month, int day, int hour, int minute, int second) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime);
+}
+
+void ShowView(LogHistory& history, const QString& name, const QDate& from, const QDate& to,
+              int label, int column, int order) {
+    HistoryFilter filter;
+    filter.name = name;
+    filter.from = from;
+    filter.to = to;
+    filter.label = static_cast<HistoryFilter::Label>(label);
+    history.setFilter(filter);
+    if (column >= 0)
+        history.sortBy(static_cast<HistoryColumn>(column), static_cast<Qt::SortOrder>(order));
 }
 
 QString WriteLog(const QString& folder, const QByteArray& bytes) {

@@ -174,14 +174,7 @@ void CsvExportTest::mixedLogViews() {
 
     LogHistory history;
     QVERIFY(history.open(FixturePath(QStringLiteral("history/mixed-log.dat"))));
-    HistoryFilter filter;
-    filter.name = name;
-    filter.from = from;
-    filter.to = to;
-    filter.label = static_cast<HistoryFilter::Label>(label);
-    history.setFilter(filter);
-    if (column >= 0)
-        history.sortBy(static_cast<HistoryColumn>(column), static_cast<Qt::SortOrder>(order));
+    ShowView(history, name, from, to, label, column, order);
 
     const QByteArray views = Fixture(QStringLiteral("history/mixed-log-views.csv"));
     const QByteArray marker = QByteArray("# ") + QTest::currentDataTag() + "\r\n";

@@ -203,14 +203,7 @@ void HistoryReportTest::shownRowsDescribed() {
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
     LogHistory history;
     QVERIFY(history.open(FixturePath(QStringLiteral("small-log.dat"))));
-    HistoryFilter filter;
-    filter.name = name;
-    filter.from = from;
-    filter.to = to;
-    filter.label = static_cast<HistoryFilter::Label>(label);
-    history.setFilter(filter);
-    if (column >= 0)
-        history.sortBy(static_cast<HistoryColumn>(column), static_cast<Qt::SortOrder>(order));
+    ShowView(history, name, from, to, label, column, order);
     PdfPaper paper(pdf);
     QCOMPARE(PrintHistoryReport(history, paper.printer, PrintedAt), std::nullopt);
     const QStringList lines = Simplified(PdfTextLines(pdf));

@@ -449,11 +449,7 @@ void HistoryWindowTest::cancelledDialogPrintsNothing() {
 // The preview shows the pages the paper gets: one way of laying them out for both.
 void HistoryWindowTest::previewShowsThePagesPrinted() {
     QTemporaryDir folder;
-    QByteArray log;
-    for (int record = 0; record < 400; ++record)
-        log += Bytes({Record("Premium", At(2024, 3, 4, 7, 15, 2).addSecs(3600 * record),
-                             {1, 800, 200, 5, 1, 0})});
-    HistoryWindow window(WriteLog(folder.path(), log));
+    HistoryWindow window(WriteLog(folder.path(), ManyRecords(400)));
     const QString pdf = folder.filePath(QStringLiteral("history.pdf"));
     window.reportPrinter().setOutputFormat(QPrinter::PdfFormat);
     window.reportPrinter().setOutputFileName(pdf);
@@ -487,11 +483,7 @@ void HistoryWindowTest::longPrintAsked() {
     QFETCH(int, dialogs);
 
     QTemporaryDir folder;
-    QByteArray log;
-    for (int record = 0; record < 2001; ++record)
-        log += Bytes({Record("Premium", At(2024, 3, 4, 7, 15, 2).addSecs(3600 * record),
-                             {1, 800, 200, 5, 1, 0})});
-    HistoryWindow window(WriteLog(folder.path(), log));
+    HistoryWindow window(WriteLog(folder.path(), ManyRecords(2001)));
     MessageAnswerer answerer(answer);
     PrintDialogAnswerer printDialogs(false);
     window.print();
