@@ -32,6 +32,10 @@ namespace {
 // with std::bad_alloc: the bound on memory, as the time bound is on hangs. The programs
 // need less than 256 MiB of address space.
 constexpr rlim_t AddressSpaceBound = 512ull * 1024 * 1024;
+// AddressSanitizer reserves terabytes of address space for its shadow at start, so there a
+// child is bounded by its resident memory, which the sanitizer itself watches and ends.
+constexpr bool Sanitized = MTBE_SANITIZED;
+constexpr auto SanitizedResidentBound = "hard_rss_limit_mb=1024";
 constexpr int EndsWithinMs = 60000;
 constexpr qint64 TwoGigabytes = 2ll * 1024 * 1024 * 1024;
 
@@ -43,10 +47,18 @@ struct Run {
 
 Run RunBounded(const QString& program, const QStringList& arguments) {
     QProcess process;
-    process.setChildProcessModifier([] {
-        const rlimit bound{AddressSpaceBound, AddressSpaceBound};
-        ::setrlimit(RLIMIT_AS, &bound);
-    });
+    if (Sanitized) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           options + u':' + QLatin1String(SanitizedResidentBound));
+        process.setProcessEnvironment(environment);
+    } else {
+        process.setChildProcessModifier([] {
+            const rlimit bound{AddressSpaceBound, AddressSpaceBound};
+            ::setrlimit(RLIMIT_AS, &bound);
+        });
+    }
     process.start(program, arguments);
     if (!process.waitForFinished(EndsWithinMs)) {
         process.kill();
