@@ -1,5 +1,6 @@
 #include "core/calculation.h"
 #include "core/entrycheck.h"
+#include "tests/support/bits.h"
 
 #include <QStringList>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include <cfloat>
 
 using namespace mtbe;
+using namespace mtbe::test;
 
 namespace {
 
@@ -33,10 +35,6 @@ QStringList ResultRows(const QString& refillsRow, const QString& afterRow, bool 
     return {"Text6 \"" + refillsRow + "\"", "Text5 \"" + afterRow + "\"",
             label ? QString("text7 \"  YES\"") : QString("text7 \"  NO \""),
             label ? QString("text7 colour 0x80ffff") : QString("text7 colour 0x80ff80")};
-}
-
-quint32 Bits(float value) {
-    return std::bit_cast<quint32>(value);
 }
 
 // A column whose record already holds values, so "unchanged" can be told from "reset".

@@ -1,5 +1,6 @@
 #include "core/conversions.h"
 #include "core/entrycheck.h"
+#include "tests/support/bits.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -12,17 +13,7 @@
 #include <string>
 
 using namespace mtbe;
-
-namespace {
-
-quint32 Bits(float value) {
-    return std::bit_cast<quint32>(value);
-}
-quint64 Bits(double value) {
-    return std::bit_cast<quint64>(value);
-}
-
-} // namespace
+using namespace mtbe::test;
 
 class TestConversions : public QObject {
     Q_OBJECT

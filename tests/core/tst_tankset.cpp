@@ -1,20 +1,13 @@
 #include "core/tankset.h"
+#include "tests/support/bits.h"
 
 #include <QTest>
 
-#include <bit>
 #include <cstring>
 #include <new>
 
 using namespace mtbe;
-
-namespace {
-
-quint32 Bits(float value) {
-    return std::bit_cast<quint32>(value);
-}
-
-} // namespace
+using namespace mtbe::test;
 
 class TestTankSet : public QObject {
     Q_OBJECT

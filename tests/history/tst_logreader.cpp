@@ -2,13 +2,14 @@
 #include "history/logreader.h"
 #include "storage/tankfiles.h"
 #include "tests/history/logfiles.h"
+#include "tests/support/bits.h"
 #include "tests/support/fixture.h"
+#include "tests/support/pinnedclock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <bit>
 #include <limits>
 
 using namespace mtbe;
@@ -37,7 +38,7 @@ QByteArray AfterCalculatorSave(const QByteArray& before, const QDateTime& when =
     tanks.tankname = {"Regular 1", "Premium", "Mid-grade", ""};
     tanks.afterpct = {4.0f, 1.0f, 1.0f, 0.0f};
     tanks.refills = {9.0f, 1.0f, -3.0f, 0.0f};
-    TankFiles files(DataFolder{folder.path(), [when] { return when; }});
+    TankFiles files(DataFolder{folder.path(), PinnedClock(when)});
     if (files.save(tanks))
         qFatal("the calculator's save failed");
     QFile log(folder.filePath(QStringLiteral("log.dat")));
@@ -168,14 +169,14 @@ void LogReaderTest::workedExampleValues() {
     const std::optional<LogSlot> slot = reader.slot(0);
     QVERIFY(slot);
     const logrecord& record = slot->record;
-    QCOMPARE(std::bit_cast<quint64>(record.savedat), std::bit_cast<quint64>(2.5));
+    QCOMPARE(Bits(record.savedat), Bits(2.5));
     QCOMPARE(record.tankname, std::string("Premium             "));
-    QCOMPARE(std::bit_cast<quint32>(record.refills), std::bit_cast<quint32>(1.0f));
-    QCOMPARE(std::bit_cast<quint32>(record.gallonsdelivered), std::bit_cast<quint32>(800.0f));
-    QCOMPARE(std::bit_cast<quint32>(record.gallonsremaining), std::bit_cast<quint32>(200.0f));
-    QCOMPARE(std::bit_cast<quint32>(record.beforepct), std::bit_cast<quint32>(5.0f));
-    QCOMPARE(std::bit_cast<quint32>(record.afterpct), std::bit_cast<quint32>(1.0f));
-    QCOMPARE(std::bit_cast<quint32>(record.deliveredpct), std::bit_cast<quint32>(0.0f));
+    QCOMPARE(Bits(record.refills), Bits(1.0f));
+    QCOMPARE(Bits(record.gallonsdelivered), Bits(800.0f));
+    QCOMPARE(Bits(record.gallonsremaining), Bits(200.0f));
+    QCOMPARE(Bits(record.beforepct), Bits(5.0f));
+    QCOMPARE(Bits(record.afterpct), Bits(1.0f));
+    QCOMPARE(Bits(record.deliveredpct), Bits(0.0f));
 }
 
 void LogReaderTest::unreadableFiles_data() {

@@ -1,11 +1,10 @@
 #include "storage/private/carryover.h"
 #include "tests/storage/testdata.h"
+#include "tests/support/bits.h"
 #include "tests/support/fixture.h"
 #include "tests/support/workedexample.h"
 
 #include <QTest>
-
-#include <bit>
 
 using namespace mtbe;
 using namespace mtbe::test;
@@ -112,7 +111,7 @@ class CarryOverTest : public QObject {
 
         const auto lines = ReadCarryOver(bytes);
         QVERIFY(lines[2].tank);
-        QCOMPARE(std::bit_cast<quint32>(lines[2].tank->refills), std::bit_cast<quint32>(refills));
+        QCOMPARE(Bits(lines[2].tank->refills), Bits(refills));
     }
 
     // A hand-edited minus zero would be written back and logged with its sign.
@@ -129,7 +128,7 @@ class CarryOverTest : public QObject {
 
         const auto lines = ReadCarryOver("\"A\",\"1.00\"," + field + "\r\n");
         QVERIFY(lines[0].tank);
-        QCOMPARE(std::bit_cast<quint32>(lines[0].tank->refills), std::bit_cast<quint32>(0.0f));
+        QCOMPARE(Bits(lines[0].tank->refills), Bits(0.0f));
     }
 
     void percentageWrittenWithTwoDecimals_data() {

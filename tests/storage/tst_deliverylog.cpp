@@ -1,4 +1,5 @@
 #include "storage/deliverylog.h"
+#include "tests/support/bits.h"
 #include "tests/support/fixture.h"
 
 #include <QTest>
@@ -12,13 +13,6 @@ namespace {
 
 logrecord Premium() {
     return {2.5, LogName("Premium"), 1, 800, 200, 5, 1, 0};
-}
-
-quint64 Bits(double value) {
-    return std::bit_cast<quint64>(value);
-}
-quint32 Bits(float value) {
-    return std::bit_cast<quint32>(value);
 }
 
 } // namespace

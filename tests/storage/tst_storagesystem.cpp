@@ -9,6 +9,7 @@
 #include "tests/storage/testdata.h"
 #include "tests/support/files.h"
 #include "tests/support/mount.h"
+#include "tests/support/pinnedclock.h"
 #include "tests/support/programrun.h"
 #include "tests/support/scratchfolder.h"
 
@@ -163,7 +164,7 @@ class StorageSystemTest : public QObject {
         if (!readOnly.mounted())
             QSKIP(qPrintable("cannot remount read-only here: " + readOnly.failure()));
 
-        const DataFolder viewFolder{view.path(), [] { return ScratchFolder::ClockStart; }};
+        const DataFolder viewFolder{view.path(), PinnedClock(ScratchFolder::ClockStart)};
         TankFiles files(viewFolder);
         tankset tanks;
         QVERIFY(!files.load(tanks).damaged);
@@ -415,7 +416,7 @@ class StorageSystemTest : public QObject {
         WorkingDirectory inside(folder);
         QVERIFY(inside.entered());
         DataFolder current = DataFolder::current();
-        current.clock = [] { return ScratchFolder::ClockStart; };
+        current.clock = PinnedClock(ScratchFolder::ClockStart);
         TankFiles files(current);
         tankset tanks;
         const LoadOutcome outcome = files.load(tanks);
@@ -462,9 +463,8 @@ class StorageSystemTest : public QObject {
         const QString probe = PrepareProbe(place);
         // The fourth step creates previous.txt's temporary file, after the log's three.
         const QString data = PrepareData(place, 0777, 0666, 0222);
-        QFile log(QDir(data).filePath("log.dat"));
-        QVERIFY(log.open(QIODevice::WriteOnly) && log.write(Pattern(60)) == 60);
-        log.close();
+        const QString log = QDir(data).filePath("log.dat");
+        QVERIFY(WriteFile(log, Pattern(60)));
         const Run run = RunInPlace(probe, data, "4:EIO");
         if (!RanAsNobody(run))
             QSKIP(qPrintable("cannot run as an unprivileged user here: " + run.errors));
@@ -541,11 +541,10 @@ class StorageSystemTest : public QObject {
         auto write = [&](const QString& name, const QByteArray& bytes, int mode) {
             if (mode < 0)
                 return;
-            QFile file(QDir(data).filePath(name));
-            file.open(QIODevice::WriteOnly);
-            file.write(bytes);
-            file.close();
-            ::chmod(QFile::encodeName(file.fileName()).constData(), mode);
+            const QString path = QDir(data).filePath(name);
+            if (!WriteFile(path, bytes))
+                qFatal("%s cannot be written", qPrintable(path));
+            ::chmod(QFile::encodeName(path).constData(), mode);
         };
         write("previous.txt", HealthyFile, carryOverMode);
         write("log.dat", Pattern(208), logMode);

@@ -2,6 +2,7 @@
 #include "storage/private/carryover.h"
 #include "storage/tankfiles.h"
 #include "tests/storage/testdata.h"
+#include "tests/support/bits.h"
 #include "tests/support/fixture.h"
 #include "tests/support/links.h"
 #include "tests/support/scratchfolder.h"
@@ -9,22 +10,16 @@
 
 #include <QTest>
 
-#include <bit>
-
 using namespace mtbe;
 using namespace mtbe::test;
 using namespace testdata;
 
 namespace {
 
-quint32 Bits(float value) {
-    return std::bit_cast<quint32>(value);
-}
-
 QList<quint32> Bits(const std::array<float, TankCount>& values) {
     QList<quint32> bits;
     for (float value : values)
-        bits << Bits(value);
+        bits << test::Bits(value);
     return bits;
 }
 

@@ -5,6 +5,7 @@
 // by tests/windows/wine_run.py).
 
 #include "printing/instructionsprint.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,9 +20,7 @@ inline QString InstructionsFileFrom(const QString& folder) {
 // The instructions file for a program run in `folder`, written anew with its folder.
 inline bool WriteInstructionsFrom(const QString& folder, const QByteArray& bytes) {
     const QFileInfo file(InstructionsFileFrom(folder));
-    QFile out(file.absoluteFilePath());
-    return QDir().mkpath(file.absolutePath()) && out.open(QIODevice::WriteOnly) &&
-           out.write(bytes) == bytes.size();
+    return QDir().mkpath(file.absolutePath()) && WriteFile(file.absoluteFilePath(), bytes);
 }
 
 // An instructions file of `count` lines, "Line 1" to "Line N", each ended by CR LF.

@@ -9,6 +9,7 @@
 
 #include "storage/private/faultpoint.h"
 #include "storage/tankfiles.h"
+#include "tests/support/pinnedclock.h"
 #include "tests/support/workedexample.h"
 
 #include <QCoreApplication>
@@ -24,8 +25,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QTextStream out(stdout);
-    mtbe::TankFiles files(
-        mtbe::DataFolder{arguments[1], [] { return QDateTime(QDate(1900, 1, 1), QTime(12, 0)); }});
+    mtbe::TankFiles files(mtbe::DataFolder{
+        arguments[1], mtbe::test::PinnedClock(QDateTime(QDate(1900, 1, 1), QTime(12, 0)))});
     mtbe::tankset loaded;
     const mtbe::LoadOutcome outcome = files.load(loaded);
     if (outcome.damaged)

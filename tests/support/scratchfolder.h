@@ -6,7 +6,6 @@
 #include "tests/support/files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,9 +21,7 @@ class ScratchFolder {
     QString file(const QString& name) const { return dir_.filePath(name); }
 
     void write(const QString& name, const QByteArray& bytes) const {
-        QFile file(dir_.filePath(name));
-        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY2(WriteFile(file(name), bytes), qPrintable(file(name) + " cannot be written"));
     }
 
     // The bytes of a file, or no value when there is no such file.

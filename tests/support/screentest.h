@@ -6,6 +6,7 @@
 #include "core/tankset.h"
 #include "storage/datafolder.h"
 #include "tests/support/fixture.h"
+#include "tests/support/pinnedclock.h"
 
 #include <QFile>
 #include <QImage>
@@ -17,12 +18,8 @@
 
 namespace mtbe::test {
 
-inline QDateTime PinnedClock() {
-    return QDateTime(QDate(2026, 12, 18), QTime(9, 30));
-}
-
 inline DataFolder FolderAt(const QString& path) {
-    return {path, PinnedClock};
+    return {path, PinnedClock(QDateTime(QDate(2026, 12, 18), QTime(9, 30)))};
 }
 
 // Copies a fixture (such as "carryover/worked-example") into a folder as its previous.txt.
