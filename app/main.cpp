@@ -25,8 +25,14 @@ int main(int argc, char* argv[]) {
     mtbe::InstallFontSubstitutions();
     mtbe::UseProportionalDefaultFace();
     mtbe::ScreenMoves screens(mtbe::DataFolder::current());
-    if (!screens.start())
+    switch (screens.start()) {
+    case mtbe::ScreenMoves::Start::Running:
+        break;
+    case mtbe::ScreenMoves::Start::FirstCameForward:
+        return 0;
+    case mtbe::ScreenMoves::Start::Refused:
         return 1;
+    }
     // A save that fails with nobody to ask leaves both files as they were and ends all the same.
     mtbe::WatchSessionEnd(application, [&screens](const std::function<bool()>& mayAskOperator) {
         if (const auto failure = screens.endSession(mayAskOperator)) {

@@ -65,14 +65,17 @@ QString AlreadyRunningText(const FolderLock& lock) {
                               "longer renews is taken over after five minutes. This one ends "
                               "now and has read and changed no file.")
             .arg(holder->host, file);
-    const QString who = holder ? QStringLiteral("process %1 on host %2")
+    const QString who = holder ? QStringLiteral("process %1 on this PC, %2")
                                      .arg(QString::number(holder->pid), holder->host)
-                               : QStringLiteral("another program");
+                               : QStringLiteral("a program this calculator cannot name");
     return QStringLiteral("The MTBE calculator is already running in this folder (%1, which "
-                          "holds its lock file %2).\n\n"
-                          "Go on in the calculator window that is open already: a second one "
-                          "would overwrite what the first one saves. This one ends now and has "
-                          "read and changed no file.")
+                          "holds its lock file %2), but its window did not come to the "
+                          "front.\n\n"
+                          "Look for that calculator's window, on the taskbar or minimized, and "
+                          "go on there: a second one would overwrite what the first one saves. "
+                          "If there is no such window, it has stopped responding: end it (in "
+                          "the Task Manager on Windows, with kill on Linux) and start again. "
+                          "This one ends now and has read and changed no file.")
         .arg(who, file);
 }
 

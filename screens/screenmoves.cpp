@@ -13,8 +13,9 @@ namespace mtbe {
 
 ScreenMoves::ScreenMoves(DataFolder folder, std::function<void()> endProgram,
                          PrinterFactory printers)
-    : folder_(std::move(folder)), lock_(folder_), endProgram_(std::move(endProgram)),
-      printers_(std::move(printers)), splash_(std::make_unique<splash>()) {
+    : folder_(std::move(folder)), lock_(folder_), front_(folder_),
+      endProgram_(std::move(endProgram)), printers_(std::move(printers)),
+      splash_(std::make_unique<splash>()) {
     QObject::connect(splash_.get(), &splash::goRequested, splash_.get(),
                      [this] { moveToCalculation(splash_.get()); });
     QObject::connect(splash_.get(), &splash::helpRequested, splash_.get(),
@@ -23,15 +24,34 @@ ScreenMoves::ScreenMoves(DataFolder folder, std::function<void()> endProgram,
 
 ScreenMoves::~ScreenMoves() = default;
 
-bool ScreenMoves::start() {
+ScreenMoves::Start ScreenMoves::start() {
     if (lock_.lock() == FolderLock::Result::HeldElsewhere) {
+        const std::optional<LockHolder> holder = lock_.holder();
+        if (holder && holder->thisPc && front_.askToComeForward())
+            return Start::FirstCameForward;
         ShowAlreadyRunning(lock_);
-        return false;
+        return Start::Refused;
     }
+    front_.listen([this] { comeForward(); });
     splash_->showScreen();
     if (lock_.takenOver())
         QTimer::singleShot(0, splash_.get(), [this] { ShowTakenOver(splash_.get(), lock_); });
-    return true;
+    return Start::Running;
+}
+
+// The screen showing now, and over it a message box that waits for an answer.
+void ScreenMoves::comeForward() {
+    for (ScreenWindow* screen :
+         std::initializer_list<ScreenWindow*>{splash_.get(), calcform_.get(), helpform_.get()}) {
+        if (screen && screen->isVisible()) {
+            screen->showScreen();
+            screen->raise();
+        }
+    }
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 std::optional<SaveFailure> ScreenMoves::endSession(const std::function<bool()>& mayAskOperator) {

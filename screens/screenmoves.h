@@ -6,6 +6,7 @@
 
 #include "printing/defaultprinter.h"
 #include "printing/printer.h"
+#include "screens/frontrequest.h"
 #include "storage/datafolder.h"
 #include "storage/folderlock.h"
 #include "storage/tankfiles.h"
@@ -31,10 +32,19 @@ class ScreenMoves {
                          PrinterFactory printers = MakeDefaultPrinter);
     ~ScreenMoves();
 
-    // The program's start: takes the data folder's lock and shows splash and nothing else.
-    // False when another calculator holds the folder: the operator is told, nothing is read
-    // or written, and the program should end.
-    bool start();
+    enum class Start {
+        Running,
+        // Another calculator on this PC holds the folder and came to the front: this one
+        // should end without a word.
+        FirstCameForward,
+        // Another calculator holds the folder and could not be brought forward (on another PC,
+        // say): the operator has been told, and the program should end.
+        Refused,
+    };
+    // The program's start: takes the data folder's lock and shows splash and nothing else;
+    // then a second start in the folder brings this one's screen to the front. When another
+    // calculator holds the folder nothing is read or written.
+    Start start();
 
     // The desktop session ends or the program is told to end: as calcform::endSession, and
     // with no calculation screen yet, nothing loaded to save, it ends the program at once.
@@ -47,12 +57,14 @@ class ScreenMoves {
   private:
     static void quitApplication();
 
+    void comeForward();
     void leave(QWidget* from);
     void moveToCalculation(QWidget* from);
     void moveToHelp(QWidget* from);
 
     DataFolder folder_;
     FolderLock lock_;
+    FrontRequests front_;
     std::function<void()> endProgram_;
     PrinterFactory printers_;
     std::unique_ptr<splash> splash_;

@@ -56,7 +56,7 @@ int RunCalculator(bool printInstructions) {
         [&printed] { return std::make_unique<CountingPrinter>(&printed); });
     {
         Answering answering(QStringLiteral("OK"));
-        if (!screens.start())
+        if (screens.start() != ScreenMoves::Start::Running)
             return 1;
         if (printInstructions) {
             Button(screens.startScreen(), "Command1")->click(); // "Help"

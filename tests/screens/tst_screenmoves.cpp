@@ -34,7 +34,8 @@ class ScreenMovesTest : public QObject {
     void cleanup() { screens_.reset(); }
 
     void startShowsOnlyTheStartScreen();
-    void secondCalculatorOnTheFolderEndsTouchingNothing();
+    void secondStartBringsTheFirstForwardTouchingNothing();
+    void secondStartToldWhenTheFirstDoesNotAnswer();
     void lockOfAnotherPcIsToldAtStart_data();
     void lockOfAnotherPcIsToldAtStart();
     void goLoadsTheCalculationScreen();
@@ -92,28 +93,56 @@ void ScreenMovesTest::startShowsOnlyTheStartScreen() {
 }
 
 // The desktop launcher starts every calculator in the same folder: a second one would
-// overwrite the first one's previous.txt at its exit.
-void ScreenMovesTest::secondCalculatorOnTheFolderEndsTouchingNothing() {
+// overwrite the first one's previous.txt at its exit. It brings the first one's screen to the
+// front instead, without a word.
+void ScreenMovesTest::secondStartBringsTheFirstForwardTouchingNothing() {
     startIn(dir_.path());
     click(Button(screens_->startScreen(), "Command2"));
+    calcform* calc = screens_->calculationScreen();
     const QByteArray previous = FileBytes(file(QStringLiteral("previous.txt")));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    calc->showMinimized();
 
     ScreenMoves second(FolderAt(dir_.path()), [this] { ++endCalls_; });
-    MessageAnswerer answerer(QStringLiteral("OK"));
-    QVERIFY(!second.start());
-    QCOMPARE(answerer.texts.size(), 1);
-    const QString text = answerer.texts.front();
-    QVERIFY2(text.startsWith(QStringLiteral("The MTBE calculator is already running in this "
-                                            "folder (process %1 on host ")
-                                 .arg(QCoreApplication::applicationPid())),
-             qPrintable(text));
-    QVERIFY2(text.contains(QDir::toNativeSeparators(file(QStringLiteral("mtbe-calculator.lock")))),
-             qPrintable(text));
+    QCOMPARE(second.start(), ScreenMoves::Start::FirstCameForward);
+    QVERIFY(QTest::qWaitForWindowActive(calc));
+    QVERIFY(!calc->isMinimized());
     QVERIFY(!second.startScreen()->isVisible());
     QCOMPARE(second.calculationScreen(), nullptr);
     QCOMPARE(FileBytes(file(QStringLiteral("previous.txt"))), previous);
     QVERIFY(!QFile::exists(file(QStringLiteral("log.dat"))));
-    QCOMPARE(visibleScreens(), QList<QWidget*>{screens_->calculationScreen()});
+    QCOMPARE(endCalls_, 0);
+
+    // A start in another folder is a calculator of its own.
+    QTemporaryDir other;
+    QVERIFY(PutFixture(QStringLiteral("carryover/worked-example"), other.path()));
+    ScreenMoves third(FolderAt(other.path()), [this] { ++endCalls_; });
+    QCOMPARE(third.start(), ScreenMoves::Start::Running);
+    QVERIFY(third.startScreen()->isVisible());
+}
+
+// A calculator that holds the folder's lock but does not answer (hung, or one that has no
+// window to bring forward) leaves the second start to say so.
+void ScreenMovesTest::secondStartToldWhenTheFirstDoesNotAnswer() {
+    FolderLock held(FolderAt(dir_.path()));
+    QCOMPARE(held.lock(), FolderLock::Result::Locked);
+    const QByteArray previous = FileBytes(file(QStringLiteral("previous.txt")));
+
+    MessageAnswerer answerer(QStringLiteral("OK"));
+    ScreenMoves second(FolderAt(dir_.path()), [this] { ++endCalls_; });
+    QCOMPARE(second.start(), ScreenMoves::Start::Refused);
+    QCOMPARE(answerer.texts.size(), 1);
+    const QString text = answerer.texts.front();
+    QVERIFY2(text.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
+             qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(file(QStringLiteral("mtbe-calculator.lock")))),
+             qPrintable(text));
+    QVERIFY(!second.startScreen()->isVisible());
+    QCOMPARE(FileBytes(file(QStringLiteral("previous.txt"))), previous);
+    QVERIFY(!QFile::exists(file(QStringLiteral("log.dat"))));
 }
 
 void ScreenMovesTest::lockOfAnotherPcIsToldAtStart_data() {
@@ -139,7 +168,7 @@ void ScreenMovesTest::lockOfAnotherPcIsToldAtStart() {
 
     MessageAnswerer answerer(QStringLiteral("OK"));
     screens_ = std::make_unique<ScreenMoves>(FolderAt(dir_.path()), [this] { ++endCalls_; });
-    QCOMPARE(screens_->start(), starts);
+    QCOMPARE(screens_->start(), starts ? ScreenMoves::Start::Running : ScreenMoves::Start::Refused);
     QTRY_COMPARE(answerer.texts.size(), 1);
     const QString text = answerer.texts.front();
     QVERIFY2(text.contains(told), qPrintable(text));

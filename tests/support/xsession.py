@@ -165,6 +165,17 @@ class XSession:
         wait_for(settled, f'the window "{title}" to be maximized')
         return window
 
+    def own_window(self, title):
+        """A plain window of the test's own, mapped, with that title: another window for the
+        desktop to make active."""
+        window = self._root.create_window(0, 0, 320, 240, 0, X.CopyFromParent)
+        window.set_wm_name(title)
+        window.change_property(self._atoms["_NET_WM_NAME"], self._atoms["UTF8_STRING"], 8,
+                               title.encode())
+        window.map()
+        self._display.sync()
+        return self.visible_window(title)
+
     def window_class(self, window):
         """The WM_CLASS pair of a window: (instance name, class name)."""
         return self._window(window).get_wm_class()
