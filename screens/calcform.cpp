@@ -184,8 +184,10 @@ void calcform::createGrid() {
             connect(row[i], &QLineEdit::textChanged, this,
                     [this, &row, i] { numberBoxChange(row, i); });
     }
-    for (int i = 0; i < TankCount; ++i)
+    for (int i = 0; i < TankCount; ++i) {
+        connect(Text0[i], &QLineEdit::textChanged, this, [this, i] { nameBoxChange(i); });
         connect(text7[i], &QLineEdit::textChanged, this, [this, i] { labelRowChange(i); });
+    }
     // Only the first label box has a colour of its own before any result; the other three
     // show the toolkit's box colours until Calculate colours them.
     setLabelRowColor(0, White);
@@ -267,7 +269,7 @@ void calcform::setTabOrder() {
 void calcform::Load() {
     const LoadOutcome outcome = files_.load(tankset_);
     for (int i = 0; i < TankCount; ++i) {
-        loadedNames_[i] = outcome.names[i];
+        wholeNames_[i] = outcome.names[i];
         Text0[i]->setText(ShownName(outcome.names[i]));
         Text4[i]->setText(Line5Text(outcome.percentages[i]));
     }
@@ -289,6 +291,16 @@ void calcform::numberBoxChange(const std::array<QLineEdit*, TankCount>& row, int
         box->setText(QString::fromUtf8(Marker.data(), static_cast<qsizetype>(Marker.size())));
 }
 
+void calcform::nameBoxChange(int index) {
+    QLineEdit* box = Text0[index];
+    if (box->text().size() <= ShownNameLength || box->text() == ShownName(wholeNames_[index]))
+        return;
+    // Typed or pasted, a name too long to show whole is kept aside and shown cut short, as a
+    // loaded one is; this runs again, nested, on the shorter text and leaves it.
+    wholeNames_[index] = box->text();
+    box->setText(ShownName(wholeNames_[index]));
+}
+
 void calcform::labelRowChange(int index) {
     const QString result = text7[index]->text().trimmed();
     QString name = TankPrefix(index) + QLatin1String(LabelRowName);
@@ -299,15 +311,22 @@ void calcform::labelRowChange(int index) {
 
 QString calcform::nameInColumn(int index) const {
     const QString shown = Text0[index]->text();
-    return shown == ShownName(loadedNames_[index]) ? loadedNames_[index] : shown;
+    return shown == ShownName(wholeNames_[index]) ? wholeNames_[index] : shown;
 }
 
 void calcform::Command1_Click() {
     std::array<ColumnTexts, TankCount> columns;
-    for (int i = 0; i < TankCount; ++i)
-        columns[i] = {nameInColumn(i).toStdString(), Text1[i]->text().toStdString(),
-                      Text2[i]->text().toStdString(), Text3[i]->text().toStdString(),
-                      Text4[i]->text().toStdString()};
+    // A name too long for previous.txt to carry is not stored: the tank keeps the one it had.
+    std::vector<int> namesTooLong;
+    for (int i = 0; i < TankCount; ++i) {
+        const QString name = nameInColumn(i);
+        const bool tooLong = name.size() > MaxTankNameLength;
+        if (tooLong)
+            namesTooLong.push_back(i);
+        columns[i] = {tooLong ? tankset_.tankname[i] : name.toStdString(),
+                      Text1[i]->text().toStdString(), Text2[i]->text().toStdString(),
+                      Text3[i]->text().toStdString(), Text4[i]->text().toStdString()};
+    }
     const std::array<ScreenChanges, TankCount> changes = Calculate(columns, tankset_);
     // In the order of ColumnBox.
     const std::array<BoxRow, 7> rows{&calcform::Text1, &calcform::Text2, &calcform::Text3,
@@ -323,6 +342,8 @@ void calcform::Command1_Click() {
             box->setText(QString::fromStdString(change.text));
         }
     }
+    if (!namesTooLong.empty())
+        ShowNameTooLong(this, namesTooLong);
 }
 
 void calcform::Command2_Click() {

@@ -63,8 +63,9 @@ class calcform : public ScreenWindow {
     bool settleSaveFailure(SaveFailure failure);
     void endProgram();
 
-    // A loaded name too long to show whole is shown cut short; while its box still shows
-    // that, Calculate keeps the whole name.
+    // A name too long to show whole, loaded, typed or pasted, is shown cut short; while its
+    // box still shows that, Calculate takes the whole name.
+    void nameBoxChange(int index);
     QString nameInColumn(int index) const;
 
     // The controls by their names: Line 1 to Line 5, the three result rows, the time stamp.
@@ -77,7 +78,7 @@ class calcform : public ScreenWindow {
     QPushButton* Command4 = nullptr; // "Help"
 
     tankset tankset_;
-    std::array<QString, TankCount> loadedNames_;
+    std::array<QString, TankCount> wholeNames_;
     TankFiles files_;
     Clock clock_;
     PrinterFactory printers_;

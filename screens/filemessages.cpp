@@ -126,6 +126,24 @@ void ShowLoadProblem(QWidget* parent, const LoadOutcome& outcome) {
     QMessageBox::warning(parent, parent->windowTitle(), LoadProblemText(outcome));
 }
 
+QString NameTooLongText(const std::vector<int>& tanks) {
+    const QString text =
+        tanks.size() == 1
+            ? QStringLiteral("The name on Line 1 of %1 is longer than %L2 characters, more than "
+                             "the file of the last run's tanks can carry, so it was not stored: "
+                             "the tank keeps the name it had, and its results are calculated."
+                             "\n\nShorten the name and press \"Calculate\" again.")
+            : QStringLiteral("The names on Line 1 of %1 are longer than %L2 characters, more "
+                             "than the file of the last run's tanks can carry, so they were not "
+                             "stored: each tank keeps the name it had, and the results are "
+                             "calculated.\n\nShorten the names and press \"Calculate\" again.");
+    return text.arg(TankList(tanks)).arg(MaxTankNameLength);
+}
+
+void ShowNameTooLong(QWidget* parent, const std::vector<int>& tanks) {
+    QMessageBox::warning(parent, parent->windowTitle(), NameTooLongText(tanks));
+}
+
 QString SaveFailureText(const SaveFailure& failure) {
     return QStringLiteral("The tanks could not be saved, so the program has not ended.\n\n"
                           "File: %1\nReason: %2\n\n")

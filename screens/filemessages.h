@@ -23,6 +23,11 @@ void ShowTakenOver(QWidget* parent, const FolderLock& lock);
 QString LoadProblemText(const LoadOutcome& outcome);
 void ShowLoadProblem(QWidget* parent, const LoadOutcome& outcome);
 
+// At "Calculate": the names on Line 1 of these tanks (0-based) are longer than a tank keeps,
+// so they were not stored.
+QString NameTooLongText(const std::vector<int>& tanks);
+void ShowNameTooLong(QWidget* parent, const std::vector<int>& tanks);
+
 enum class AfterSaveFailure { TryAgain, SaveWithoutKeeping, StayInProgram, ExitWithoutSaving };
 
 QString SaveFailureText(const SaveFailure& failure);

@@ -104,18 +104,24 @@ LoadOutcome TankFiles::load(tankset& tanks) {
         const CarryOverLine& line = lines[tank];
         const std::optional<float> percent =
             line.tank ? PercentFromText(line.tank->percentText) : std::nullopt;
-        if (percent) {
+        const bool nameTooLong =
+            line.tank && QString::fromStdString(line.tank->tankname).size() > MaxTankNameLength;
+        if (percent && !nameTooLong) {
             Fill(tanks, outcome, tank, *line.tank, *percent);
             continue;
         }
         StartBlank(tanks, outcome, tank);
         outcome.blankTanks.push_back(tank);
-        if (!unreadable) {
-            problems
-                << (line.tank
-                        ? QStringLiteral("the percentage on line %1 is out of range").arg(tank + 1)
-                        : line.problem);
-        }
+        if (unreadable)
+            continue;
+        if (!line.tank)
+            problems << line.problem;
+        else if (nameTooLong)
+            problems << QStringLiteral("the name on line %1 is longer than %L2 characters")
+                            .arg(tank + 1)
+                            .arg(MaxTankNameLength);
+        else
+            problems << QStringLiteral("the percentage on line %1 is out of range").arg(tank + 1);
     }
     if (!outcome.blankTanks.empty()) {
         outcome.damaged = true;

@@ -20,6 +20,15 @@ struct FileFailure;
 // Larger is not a carry-over file: it is not read (nor copied), only kept by renaming it.
 inline constexpr qint64 CarryOverReadBound = 8 * 1024 * 1024;
 
+// The longest tank name the tank set keeps, in characters: four lines of such names, with
+// the longest numbers a line holds, stay within the read bound, so what a save writes the
+// next start reads. A longer name on Line 1 is not stored at "Calculate" (the screen says
+// so), and a longer one in previous.txt is damage.
+inline constexpr qsizetype MaxTankNameLength = 2'000'000;
+inline constexpr qint64 LongestCarryOverLineBesidesName = 100; // quotes, commas, 2 numbers, CR LF
+static_assert(TankCount * (MaxTankNameLength + LongestCarryOverLineBesidesName) <=
+              CarryOverReadBound);
+
 struct LoadOutcome {
     // Each tank's name and percentage as loaded into the tank set (empty and 0 for a tank that
     // starts blank); what the screen shows of them is the screen's to say.

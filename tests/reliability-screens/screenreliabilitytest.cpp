@@ -6,6 +6,7 @@
 #include "core/entrycheck.h"
 #include "core/windows1252.h"
 #include "screens/calcform.h"
+#include "screens/filemessages.h"
 #include "screens/fontsubstitution.h"
 #include "screens/screenmoves.h"
 #include "screens/splash.h"
@@ -65,6 +66,7 @@ class ScreenReliabilityTest : public QObject {
     void longPasteKeptWhole_data();
     void longPasteKeptWhole();
     void longNameSavedWholeAndCutInLog();
+    void nameTooLongForTheFileNotStored();
     void editingNeverLeavesARejectedText_data();
     void editingNeverLeavesARejectedText();
     void handEditedCarryOverSurvivesTwoRuns_data();
@@ -240,8 +242,10 @@ void ScreenReliabilityTest::longPasteKeptWhole_data() {
     const QString digits = Repeated(QStringLiteral("1234567890"), 100000);
     const QString number = QStringLiteral("0.") + digits.left(99998);
     const QString digitsThenLetter = digits.left(99999) + QLatin1Char('x');
+    const QString shownName = name.left(4000) + QChar(0x2026);
     // clang-format off
-    QTest::newRow("name box")                                   << 1 << name             << name       << name;
+    // Shown cut short; the tank set gets the whole name.
+    QTest::newRow("name box")                                   << 1 << name             << shownName  << shownName;
     QTest::newRow("number box, digits beyond the single range") << 2 << digits           << digits     << MarkerText;
     QTest::newRow("number box, a fraction of 99,998 digits")    << 5 << number           << number     << number;
     QTest::newRow("number box, a letter at the end")            << 3 << digitsThenLetter << MarkerText << MarkerText;
@@ -260,6 +264,8 @@ void ScreenReliabilityTest::longPasteKeptWhole() {
     QCOMPARE(box->text(), shown);
     QTest::mouseClick(Button(calc_, "Command1"), Qt::LeftButton);
     QCOMPARE(box->text(), shownAfterCalculate);
+    if (line == 1)
+        QCOMPARE(QString::fromStdString(calc_->tanks().tankname[1]), pasted);
 }
 
 void ScreenReliabilityTest::longNameSavedWholeAndCutInLog() {
@@ -277,6 +283,22 @@ void ScreenReliabilityTest::longNameSavedWholeAndCutInLog() {
     const QByteArray log = FileBytes(file("log.dat"));
     QCOMPARE(log.size(), former.size() + 4 * 52);
     QCOMPARE(log.mid(former.size() + 8, 20), name.toLatin1().left(20));
+}
+
+// A name longer than previous.txt can carry is not stored at "Calculate": told, the tank keeps
+// the name it had, and what "Exit Program" saves is what the next start reads.
+void ScreenReliabilityTest::nameTooLongForTheFileNotStored() {
+    QLineEdit* box = Box(calc_, "Text0", 1);
+    clearBox(box);
+    paste(box, QString(MaxTankNameLength + 1, u'N'));
+    {
+        MessageAnswerer answerer(QStringLiteral("OK"));
+        QTest::mouseClick(Button(calc_, "Command1"), Qt::LeftButton); // "Calculate"
+        QCOMPARE(answerer.texts, QStringList{NameTooLongText({1})});
+    }
+    QTest::mouseClick(Button(calc_, "Command2"), Qt::LeftButton); // "Exit Program"
+    QCOMPARE(endCalls_, 1);
+    QCOMPARE(FileBytes(file("previous.txt")), Fixture(QStringLiteral("carryover/worked-example")));
 }
 
 namespace {

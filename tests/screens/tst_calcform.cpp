@@ -317,9 +317,13 @@ void CalcFormTest::noLengthLimit() {
     const QString longNumber(40000, QLatin1Char('9'));
     Box(form_.get(), "Text1", 0)->setText(longNumber);
     QCOMPARE(Box(form_.get(), "Text1", 0)->text().size(), longNumber.size());
+    // A name box shows a long name cut short, which stays cheap to draw while the screen is
+    // idle; "Calculate" takes the whole name.
     const QString longName(40000, QLatin1Char('N'));
     Box(form_.get(), "Text0", 0)->setText(longName);
-    QCOMPARE(Box(form_.get(), "Text0", 0)->text().size(), longName.size());
+    QCOMPARE(Box(form_.get(), "Text0", 0)->text(), longName.left(4000) + QChar(0x2026));
+    pressCalculate();
+    QCOMPARE(form_->tanks().tankname[0], longName.toStdString());
 }
 
 void CalcFormTest::calculateWritesTheColumn_data() {

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace mtbe;
 using namespace mtbe::test;
 using namespace testdata;
@@ -177,12 +179,16 @@ class TankFilesTest : public QObject {
         const QByteArray hugePercentage =
             QByteArray(HealthyFile)
                 .replace("\"C\",\"3.00\"", "\"C\",\"" + QByteArray(40, '9') + "\"");
+        const QByteArray tooLongName =
+            QByteArray(HealthyFile)
+                .replace("\"B\"", "\"" + QByteArray(MaxTankNameLength + 1, 'N') + "\"");
         // clang-format off
         QTest::newRow("empty file")                          << QByteArray()                                       << QList<int>{0, 1, 2, 3} << "line 1 is missing; line 2 is missing; line 3 is missing; line 4 is missing";
         QTest::newRow("three lines")                         << HealthyFile.left(HealthyFile.lastIndexOf("\"D\"")) << QList<int>{3}          << "line 4 is missing";
         QTest::newRow("second line without its third field") << withoutThirdField                                  << QList<int>{1}          << "line 2 does not hold three fields";
         QTest::newRow("percentage beyond the single range")  << hugePercentage                                     << QList<int>{2}          << "the percentage on line 3 is out of range";
         QTest::newRow("binary garbage")                      << QByteArray("\x00\xff\x13,\x80\x01\x02\"", 8)       << QList<int>{0, 1, 2, 3} << "line 1 does not hold three fields; line 2 is missing; line 3 is missing; line 4 is missing";
+        QTest::newRow("name longer than a tank keeps")       << tooLongName                                        << QList<int>{1}          << "the name on line 2 is longer than 2,000,000 characters";
         // clang-format on
     }
 
@@ -219,6 +225,24 @@ class TankFilesTest : public QObject {
         QCOMPARE(files.save(tanks), std::nullopt);
         QCOMPARE(folder.read("previous.txt.damaged"), bytes);
         QCOMPARE(folder.read("previous.txt"), CarryOverBytes(tanks));
+    }
+
+    // The longest names the tank set keeps, with the longest numbers, make a file the next
+    // start reads whole: a save never writes what the load would refuse.
+    void longestNamesReadBack() {
+        ScratchFolder folder;
+        tankset saved;
+        saved.tankname.fill(std::string(MaxTankNameLength, 'N'));
+        saved.afterpct.fill(std::numeric_limits<float>::max());
+        saved.refills.fill(std::numeric_limits<float>::lowest());
+        QCOMPARE(TankFiles(folder.dataFolder()).save(saved), std::nullopt);
+        QVERIFY(QFileInfo(folder.file("previous.txt")).size() <= CarryOverReadBound);
+
+        tankset loaded;
+        const LoadOutcome outcome = TankFiles(folder.dataFolder()).load(loaded);
+        QVERIFY2(!outcome.damaged, qPrintable(outcome.reason));
+        QCOMPARE(loaded.tankname, saved.tankname);
+        QCOMPARE(Bits(loaded.refills), Bits(saved.refills));
     }
 
     // A kept copy is never overwritten: each damaged load keeps its own, under the next name,
