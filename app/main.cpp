@@ -5,11 +5,14 @@
 #include "startup/console.h"
 #include "startup/defaultface.h"
 #include "startup/identifyprogram.h"
+#include "startup/runningprogram.h"
 #include "startup/sessionend.h"
+#include "startup/startfolder.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    mtbe::RegisterRunningProgram(mtbe::CalculatorProgram);
     // The calculator's files stay in the folder it starts in: it takes no argument of its own.
     mtbe::CommandLine commandLine(
         mtbe::CalculatorProgram,
@@ -18,7 +21,12 @@ int main(int argc, char* argv[]) {
                        "and log.dat in the working directory."));
     const auto outcome = commandLine.parse(mtbe::ArgumentsOf(argc, argv));
     if (outcome != mtbe::CommandLine::Outcome::Run)
-        return mtbe::Answer(commandLine.message(), outcome == mtbe::CommandLine::Outcome::Error);
+        return mtbe::Answer(mtbe::CalculatorProgram, commandLine.message(),
+                            outcome == mtbe::CommandLine::Outcome::Error);
+    if (const auto failure = mtbe::LeaveProgramFolder()) {
+        mtbe::TellBeforeWindow(mtbe::CalculatorProgram, *failure + u'\n', true);
+        return 1;
+    }
 
     QApplication application(argc, argv);
     mtbe::IdentifyProgram(mtbe::CalculatorProgram);
@@ -36,7 +44,7 @@ int main(int argc, char* argv[]) {
     // A save that fails with nobody to ask leaves both files as they were and ends all the same.
     mtbe::WatchSessionEnd(application, [&screens](const std::function<bool()>& mayAskOperator) {
         if (const auto failure = screens.endSession(mayAskOperator)) {
-            mtbe::Answer(mtbe::NotSavedAtSessionEndText(*failure), true);
+            mtbe::WriteMessage(mtbe::NotSavedAtSessionEndText(*failure), true);
             QApplication::exit(1);
         }
     });

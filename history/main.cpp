@@ -4,6 +4,8 @@
 #include "startup/console.h"
 #include "startup/defaultface.h"
 #include "startup/identifyprogram.h"
+#include "startup/runningprogram.h"
+#include "startup/startfolder.h"
 #include "storage/filesizelimit.h"
 
 #include <QApplication>
@@ -13,13 +15,15 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    mtbe::RegisterRunningProgram(mtbe::HistoryProgram);
     const mtbe::HistoryArguments parsed =
         mtbe::ParseHistoryArguments(mtbe::ArgumentsOf(argc, argv));
     switch (parsed.mode) {
     case mtbe::HistoryArguments::Mode::Help:
     case mtbe::HistoryArguments::Mode::Version:
     case mtbe::HistoryArguments::Mode::Error:
-        return mtbe::Answer(parsed.message, parsed.mode == mtbe::HistoryArguments::Mode::Error);
+        return mtbe::Answer(mtbe::HistoryProgram, parsed.message,
+                            parsed.mode == mtbe::HistoryArguments::Mode::Error);
     case mtbe::HistoryArguments::Mode::Csv: {
         mtbe::OpenStandardStreams();
         // A closed standard output must be noticed before anything opens a file, or that
@@ -46,6 +50,13 @@ int main(int argc, char* argv[]) {
     case mtbe::HistoryArguments::Mode::Window:
         break;
     }
+    // The window on the default log.dat reads the calculator's: in the data folder when
+    // started in the program's own folder, as the calculator then saves there.
+    if (parsed.file.isEmpty())
+        if (const auto failure = mtbe::LeaveProgramFolder()) {
+            mtbe::TellBeforeWindow(mtbe::HistoryProgram, *failure + u'\n', true);
+            return 1;
+        }
 
     QApplication app(argc, argv);
     mtbe::IdentifyProgram(mtbe::HistoryProgram);

@@ -2,8 +2,6 @@
 
 #include "startup/console.h"
 
-#include <cstdio>
-
 namespace mtbe {
 
 namespace {
@@ -60,8 +58,8 @@ QString TypedOption(const QStringList& arguments, const QString& name) {
 } // namespace
 
 CommandLine::CommandLine(const ProgramIdentity& program, const QString& description)
-    : program_(program),
-      help_({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")),
+    : program_(program), help_({QStringLiteral("h"), QStringLiteral("help")},
+                               QStringLiteral("Show this help (/? too).")),
       version_({QStringLiteral("v"), QStringLiteral("version")},
                QStringLiteral("Show the program's version.")) {
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -85,7 +83,12 @@ void CommandLine::addPositionalArgument(const QString& name, const QString& desc
 
 CommandLine::Outcome CommandLine::parse(const QStringList& arguments) {
     // QCommandLineParser skips the first entry as the program's name.
-    if (!parser_.parse(QStringList{QString::fromLatin1(program_.command)} + arguments)) {
+    const bool understood =
+        parser_.parse(QStringList{QString::fromLatin1(program_.command)} + arguments);
+    // What Windows programs take for their help, wherever it stands.
+    if (arguments.contains(QStringLiteral("/?")))
+        return outcome_ = Outcome::Help;
+    if (!understood) {
         const QStringList unknown = parser_.unknownOptionNames();
         if (!unknown.isEmpty())
             return reject(
@@ -127,9 +130,8 @@ QString CommandLine::message() const {
     return {};
 }
 
-int Answer(const QString& message, bool error) {
-    OpenStandardStreams();
-    std::fputs(message.toLocal8Bit().constData(), error ? stderr : stdout);
+int Answer(const ProgramIdentity& program, const QString& message, bool error) {
+    TellBeforeWindow(program, message, error);
     return error ? 2 : 0;
 }
 

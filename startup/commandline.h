@@ -47,8 +47,8 @@ class CommandLine {
     QString error_;
 };
 
-// A message that ends the program before any window: help and version on standard output
-// with status 0, an error on standard error with status 2, as LF-ended lines on every system.
-int Answer(const QString& message, bool error);
+// A message that ends the program before any window (TellBeforeWindow): help and version with
+// status 0, an error with status 2.
+int Answer(const ProgramIdentity& program, const QString& message, bool error);
 
 } // namespace mtbe

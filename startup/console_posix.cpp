@@ -1,5 +1,7 @@
 #include "startup/console.h"
 
+#include <cstdio>
+
 namespace mtbe {
 
 QStringList ArgumentsOf(int argc, char* argv[]) {
@@ -11,5 +13,13 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 
 // POSIX streams are the terminal's or the redirection's, and never change the bytes.
 void OpenStandardStreams() {}
+
+void WriteMessage(const QString& message, bool error) {
+    std::fputs(message.toLocal8Bit().constData(), error ? stderr : stdout);
+}
+
+void TellBeforeWindow(const ProgramIdentity&, const QString& message, bool error) {
+    WriteMessage(message, error);
+}
 
 } // namespace mtbe

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -46,6 +47,24 @@ void OpenStandardStreams() {
     }
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
+}
+
+void WriteMessage(const QString& message, bool error) {
+    OpenStandardStreams();
+    std::FILE* stream = error ? stderr : stdout;
+    std::fputs(message.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+void TellBeforeWindow(const ProgramIdentity& program, const QString& message, bool error) {
+    const bool redirected = Given(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    WriteMessage(message, error);
+    if (redirected || ::GetConsoleWindow() != nullptr)
+        return;
+    const std::wstring text = message.trimmed().toStdWString();
+    const std::wstring title = QString::fromLatin1(program.title).toStdWString();
+    ::MessageBoxW(nullptr, text.c_str(), title.c_str(),
+                  MB_OK | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 } // namespace mtbe

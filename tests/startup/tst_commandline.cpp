@@ -70,6 +70,8 @@ void CommandLineTest::answersWithoutDisplay_data() {
     };
     both("long help", {"--help"}, 0, usage, none);
     both("short help", {"-h"}, 0, usage, none);
+    both("Windows' help switch", {"/?"}, 0, usage, none);
+    both("Windows' help switch after an argument", {"log.dat", "/?"}, 0, usage, none);
     both("long version", {"--version"}, 0, Version, none);
     both("short version", {"-v"}, 0, Version, none);
     both("unknown long option", {"--frobnicate"}, 2, none,

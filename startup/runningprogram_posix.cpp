@@ -1,0 +1,7 @@
+#include "startup/runningprogram.h"
+
+namespace mtbe {
+
+void RegisterRunningProgram(const ProgramIdentity&) {}
+
+} // namespace mtbe
