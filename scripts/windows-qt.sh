@@ -3,13 +3,8 @@
 # configure line and the toolchain file, so a change to any of them builds a new Qt beside the
 # old one.
 qt_version=6.4.2
-# Shared (Qt's DLLs beside the exe): a static Qt would oblige us to let users relink it.
-# The modules and features turned off are ones the programs do not use; the dfsg source
-# lacks wintab, hence no tablet events.
-qt_configure=(-xplatform win32-g++ -qt-host-path /usr -release -shared -nomake examples
-  -nomake tests -no-opengl -no-dbus -no-feature-network -no-feature-sql -no-feature-xml
-  -no-feature-concurrent -qt-zlib -qt-pcre -qt-freetype -qt-harfbuzz -qt-libpng -qt-libjpeg
-  -no-feature-tabletevent)
+# The configure line, shared with the Windows build's licence notices.
+mapfile -t qt_configure < <(grep -v '^#' "$root/cmake/windows-qt-configure.txt")
 qt_toolchain=$root/cmake/mingw64-toolchain.cmake
 qt_key=$( { printf '%s\n' "$qt_version" "${qt_configure[@]}"; cat "$qt_toolchain"; } |
   sha256sum | cut -c1-10)

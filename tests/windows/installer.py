@@ -1,24 +1,37 @@
 #!/usr/bin/python3
-"""The installer under wine, in a fresh prefix: it installs silently (/S); each Start-menu entry
-starts the installed launcher for its program, with the program's own icon; "MTBE Calculator"
-runs the calculator in the user's data folder %LOCALAPPDATA%\\MTBE Calculator, made at the first
-start; the uninstaller removes the programs, the entries and the registration, and leaves the
-data folder. Usage: installer.py SETUP.exe"""
+"""The installer under wine, in a fresh prefix, as an operator's PC meets it:
+- on Windows 7 it refuses and changes nothing;
+- /S installs for all users: the programs with their licences, manifests and version
+  information, a Start-menu entry that starts each program in its install folder, and a
+  registration with its size;
+- started in the install folder (the Start menu, Explorer, a pin) the calculator saves in the
+  user's data folder %LOCALAPPDATA%\\MTBE Calculator, made at the first start, and the history
+  shows that folder's log.dat; started in another folder, the calculator works there;
+- while a program runs, /S install and uninstall exit 2 and change no file;
+- /S /CurrentUser installs into %LOCALAPPDATA%\\Programs, registered for that user alone;
+- the uninstallers remove the programs, the entries and the registration, and leave the data.
+Usage: installer.py SETUP.exe"""
 import getpass
+import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
+import pefile
+
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 from screenpoints import EXIT_PROGRAM, GO  # noqa: E402
 from shortcut import read_shortcut  # noqa: E402
-from waiting import wait_for  # noqa: E402
+from waiting import stop, wait_for  # noqa: E402
 from wineprefix import WinePrefix  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 ENTRIES = {"MTBE Calculator": "mtbe-calculator", "MTBE Delivery History": "mtbe-history"}
 LOCK = "mtbe-calculator.lock"  # a running calculator's, in its data folder
-UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MTBECalculator"
+UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MTBECalculator"
+LICENSES = {"NOTICE.txt", "LGPL-3.0.txt", "GPL-3.0.txt", "Qt-copyright.txt",
+            "GCC-runtime-library-exception.txt", "winpthreads.txt"}
+RUNNING, TOO_OLD = 2, 3  # the installer's exit codes
 
 
 class Failure(Exception):
@@ -30,73 +43,198 @@ def main(setup):
             WinePrefix(session.env) as wine:
         log = Path(work) / "program.log"
         try:
-            run(setup, session, wine, log)
+            Installation(setup, session, wine, Path(work), log).run()
         except (Failure, TimeoutError) as failure:
             sys.exit(f"FAIL: {failure}\n" + (log.read_text(errors="replace")
                                               if log.exists() else ""))
-    print("PASS: installed, started from the Start menu in the data folder, uninstalled")
+    print("PASS: refused on Windows 7; installed for all users and for one; the data folder "
+          "however started; refused while running; uninstalled")
 
 
-def registered(wine):
-    return wine.run("wine", "reg", "query", UNINSTALL_KEY, check=False).returncode == 0
+def snapshot(folder):
+    """Every file under folder with its size and modification time."""
+    return {path.relative_to(folder): (path.stat().st_size, path.stat().st_mtime_ns)
+            for path in folder.rglob("*") if path.is_file()}
 
 
-def run(setup, session, wine, log):
-    drive_c = wine.prefix / "drive_c"
-    programs = drive_c / "Program Files/MTBE Calculator"
-    menu = drive_c / "ProgramData/Microsoft/Windows/Start Menu/Programs"
-    data = drive_c / "users" / getpass.getuser() / "AppData/Local/MTBE Calculator"
+class Installation:
+    def __init__(self, setup, session, wine, work, log):
+        self.setup, self.session, self.wine, self.work, self.log = setup, session, wine, work, log
+        drive_c = wine.prefix / "drive_c"
+        self.drive_c = drive_c
+        self.programs = drive_c / "Program Files/MTBE Calculator"
+        self.menu = drive_c / "ProgramData/Microsoft/Windows/Start Menu/Programs"
+        local = drive_c / "users" / getpass.getuser() / "AppData/Local"
+        self.data = local / "MTBE Calculator"
+        self.own_programs = local / "Programs/MTBE Calculator"
+        self.own_menu = (drive_c / "users" / getpass.getuser() /
+                         "AppData/Roaming/Microsoft/Windows/Start Menu/Programs")
 
-    if wine.run("wine", setup, "/S", timeout=120, check=False).returncode != 0:
-        raise Failure("the installer failed")
-    for program in ("mtbe-calculator", "mtbe-history", "mtbe-launch", "uninstall"):
-        if not (programs / f"{program}.exe").is_file():
-            raise Failure(f"{program}.exe was not installed")
-    if not registered(wine):
-        raise Failure("the uninstaller is not registered")
-    for title, program in ENTRIES.items():
-        entry = menu / f"{title}.lnk"
-        if not entry.is_file():
-            raise Failure(f'no Start-menu entry "{title}"')
-        shortcut = read_shortcut(entry)
-        if not wine.unix_path(shortcut.target).is_file():
-            raise Failure(f'"{title}" starts {shortcut.target}, which is missing')
-        if shortcut.arguments != program:
-            raise Failure(f'"{title}" starts "{shortcut.arguments}", not {program}')
-        if wine.unix_path(shortcut.icon).resolve() != (programs / f"{program}.exe").resolve():
-            raise Failure(f'the icon of "{title}" comes from {shortcut.icon}')
+    def run(self):
+        self.refused_on_windows_7()
+        self.install(["/S"], self.programs, "HKLM")
+        self.check_installed_files(self.programs)
+        self.check_entries(self.menu, self.programs)
+        self.data_folder_however_started()
+        self.refused_while_running()
+        self.uninstall(self.programs, self.menu, "HKLM")
+        self.install(["/S", "/CurrentUser"], self.own_programs, "HKCU")
+        self.check_entries(self.own_menu, self.own_programs)
+        self.uninstall(self.own_programs, self.own_menu, "HKCU")
 
-    if data.exists():
-        raise Failure("the data folder exists before the first start")
-    # As the Start menu does: the shell opens the entry. It cannot wait for what the entry
-    # starts, so the program's end shows as its folder lock gone and its window closed.
-    entry = wine.windows_path(menu / "MTBE Calculator.lnk")
-    started = wine.start(["wine", "start", entry], drive_c, log)
-    try:
-        session.click(session.visible_window("splash"), *GO)
-        calc = session.visible_window("MTBE Calculation Form")
-        session.wait_active(calc)
-        session.click(calc, *EXIT_PROGRAM)
-        wait_for(lambda: (data / "log.dat").is_file() and not (data / LOCK).exists()
-                 and not session.visible_windows("^MTBE Calculation Form$"),
-                 "the program started from the menu to end after Exit Program")
-    finally:
-        if started.poll() is None:
-            started.kill()
-            started.wait()
-    if not ((data / "previous.txt").is_file() and (data / "log.dat").is_file()):
-        saved = sorted(str(path.relative_to(drive_c)) for path in drive_c.rglob("previous.txt"))
-        raise Failure(f"the program did not save in {data}, but in {saved or 'no folder'}")
+    def wine_run(self, *command):
+        return self.wine.run("wine", *command, timeout=120, check=False).returncode
 
-    if wine.run("wine", programs / "uninstall.exe", "/S", timeout=120, check=False).returncode:
-        raise Failure("the uninstaller failed")
-    # The uninstaller goes on from a copy of itself: wait for it to finish the removal.
-    wait_for(lambda: not programs.exists() and not any(
-        (menu / f"{title}.lnk").exists() for title in ENTRIES), "the uninstaller to finish", 60)
-    if registered(wine):
-        raise Failure("the uninstaller left its registration")
-    if not ((data / "previous.txt").is_file() and (data / "log.dat").is_file()):
-        raise Failure("the uninstaller removed the data folder")
+    def registered(self, hive):
+        """The registration under hive ("HKLM", "HKCU") as reg shows it, or "" when none."""
+        query = self.wine.run("wine", "reg", "query", f"{hive}\\{UNINSTALL_KEY}", check=False)
+        return query.stdout if query.returncode == 0 else ""
+
+    def refused_on_windows_7(self):
+        self.wine.set_windows_version("win7")
+        status = self.wine_run(self.setup, "/S")
+        self.wine.set_windows_version("win10")
+        if status != TOO_OLD:
+            raise Failure(f"on Windows 7 the installer exited {status}, not {TOO_OLD}")
+        if self.programs.exists() or self.registered("HKLM"):
+            raise Failure("on Windows 7 the installer changed the PC")
+
+    def install(self, arguments, folder, hive):
+        if (status := self.wine_run(self.setup, *arguments)) != 0:
+            raise Failure(f"the installer {' '.join(arguments)} exited {status}")
+        for program in ("mtbe-calculator", "mtbe-history", "uninstall"):
+            if not (folder / f"{program}.exe").is_file():
+                raise Failure(f"{program}.exe was not installed into {folder}")
+        registration = self.registered(hive)
+        if "EstimatedSize" not in registration:
+            raise Failure(f"no uninstall registration with a size under {hive}:\n{registration}")
+        other = "HKCU" if hive == "HKLM" else "HKLM"
+        if self.registered(other):
+            raise Failure(f"an install under {hive} registered under {other} too")
+
+    def check_installed_files(self, folder):
+        licenses = {path.name for path in (folder / "licenses").iterdir()}
+        if licenses != LICENSES:
+            raise Failure(f"the licences installed are {sorted(licenses)}")
+        for program in ("mtbe-calculator", "mtbe-history"):
+            executable = pefile.PE(str(folder / f"{program}.exe"))
+            strings = {key.decode(): value.decode()
+                       for info in executable.FileInfo[0] if hasattr(info, "StringTable")
+                       for table in info.StringTable for key, value in table.entries.items()}
+            if "All rights reserved" not in strings.get("LegalCopyright", ""):
+                raise Failure(f"{program}.exe has no LegalCopyright: {strings}")
+            manifest = next((entry for entry in executable.DIRECTORY_ENTRY_RESOURCE.entries
+                             if entry.id == 24), None)
+            if manifest is None:
+                raise Failure(f"{program}.exe has no application manifest")
+            data = manifest.directory.entries[0].directory.entries[0].data.struct
+            text = executable.get_data(data.OffsetToData, data.Size).decode()
+            for needed in ('level="asInvoker"', "PerMonitorV2", "Common-Controls",
+                           "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"):
+                if needed not in text:
+                    raise Failure(f"the manifest of {program}.exe lacks {needed}")
+
+    def check_entries(self, menu, folder):
+        for title, program in ENTRIES.items():
+            entry = menu / f"{title}.lnk"
+            if not entry.is_file():
+                raise Failure(f'no Start-menu entry "{title}" in {menu}')
+            shortcut = read_shortcut(entry)
+            executable = (folder / f"{program}.exe").resolve()
+            if self.wine.unix_path(shortcut.target).resolve() != executable:
+                raise Failure(f'"{title}" starts {shortcut.target}, not {executable}')
+            if self.wine.unix_path(shortcut.icon).resolve() != executable:
+                raise Failure(f'the icon of "{title}" comes from {shortcut.icon}')
+
+    def start_in(self, folder, program="mtbe-calculator"):
+        return self.wine.start(["wine", self.programs / f"{program}.exe"], folder, self.log)
+
+    def exit_calculator(self):
+        self.session.click(self.session.visible_window("splash"), *GO)
+        calc = self.session.visible_window("MTBE Calculation Form")
+        self.session.wait_active(calc)
+        self.session.click(calc, *EXIT_PROGRAM)
+
+    def data_folder_however_started(self):
+        if self.data.exists():
+            raise Failure("the data folder exists before the first start")
+        # As the Start menu does: the shell opens the entry, which starts the program in its
+        # install folder. The shell cannot wait for the program, so its end shows as its
+        # folder lock gone and its window closed.
+        entry = self.wine.windows_path(self.menu / "MTBE Calculator.lnk")
+        started = self.wine.start(["wine", "start", entry], self.drive_c, self.log)
+        try:
+            self.exit_calculator()
+            wait_for(lambda: (self.data / "log.dat").is_file() and not (self.data / LOCK).exists()
+                     and not self.session.visible_windows("^MTBE Calculation Form$"),
+                     "the program started from the menu to end after Exit Program")
+        finally:
+            stop(started)
+        saved = sorted(str(path.relative_to(self.drive_c))
+                       for path in self.drive_c.rglob("previous.txt"))
+        if saved != [str((self.data / "previous.txt").relative_to(self.drive_c))]:
+            raise Failure(f"the program started from the menu saved in {saved}, not {self.data}")
+
+        # The history started in its folder shows the data folder's log.dat, as the summary
+        # under its table says.
+        history = self.start_in(self.programs, "mtbe-history")
+        try:
+            window = self.session.visible_window("log.dat \u2014 MTBE Delivery History")
+            wait_for(lambda: "4 records in 1 save" in self.text_of(window),
+                     "the history to show the four records of the data folder's log.dat", 60)
+        finally:
+            stop(history)
+
+        # A folder of the operator's own choice is the one the calculator works in.
+        own = self.drive_c / "Station"
+        own.mkdir()
+        calculator = self.start_in(own)
+        try:
+            wait_for(lambda: (own / LOCK).exists(), "the calculator to lock the folder it was "
+                     "started in", 60)
+        finally:
+            stop(calculator)
+
+    def text_of(self, window):
+        image = self.work / "window.png"
+        subprocess.run(["import", "-window", str(window), str(image)], env=self.session.env,
+                       check=True, timeout=60)
+        return subprocess.run(["tesseract", str(image), "-"], capture_output=True, text=True,
+                              timeout=120).stdout
+
+    def refused_while_running(self):
+        before = snapshot(self.programs)
+        calculator = self.start_in(self.programs)
+        try:
+            wait_for(lambda: (self.data / LOCK).exists(), "the calculator to start", 60)
+            if (status := self.wine_run(self.setup, "/S")) != RUNNING:
+                raise Failure(f"with the calculator running, /S install exited {status}")
+            # An NSIS uninstaller goes on from a copy of itself, whose exit code is lost,
+            # unless _?= names the install folder (without spaces: wine would quote it).
+            short = self.wine.run("winepath", "-s", self.wine.windows_path(self.programs)
+                                  ).stdout.strip()
+            status = self.wine_run(self.programs / "uninstall.exe", "/S", f"_?={short}")
+            if status != RUNNING:
+                raise Failure(f"with the calculator running, /S uninstall _?={short} exited "
+                              f"{status}")
+            if snapshot(self.programs) != before:
+                raise Failure("a refused install or uninstall changed the installed files")
+            if not self.registered("HKLM"):
+                raise Failure("a refused uninstall removed the registration")
+        finally:
+            stop(calculator)
+
+    def uninstall(self, folder, menu, hive):
+        if status := self.wine_run(folder / "uninstall.exe", "/S"):
+            raise Failure(f"the uninstaller in {folder} exited {status}")
+        # The uninstaller goes on from a copy of itself: wait for it to finish the removal.
+        wait_for(lambda: not folder.exists() and not any(
+            (menu / f"{title}.lnk").exists() for title in ENTRIES), "the uninstaller to finish",
+            60)
+        if self.registered(hive):
+            raise Failure(f"the uninstaller left its registration under {hive}")
+        if not ((self.data / "previous.txt").is_file() and (self.data / "log.dat").is_file()):
+            raise Failure("the uninstaller removed the data folder")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """A fresh wine prefix for one run of the Windows tests, in a temporary folder, with its own
 HOME (wine links the user's folders into it), no Mono or Gecko prompts, no .desktop files for
-the menus, and the faces of a Windows PC: the bitmap "MS Sans Serif" (wine's copy of it), and
+the menus, reporting Windows 10 (Debian's wine reports Windows 7, which the installer refuses),
+and the faces of a Windows PC: the bitmap "MS Sans Serif" (wine's copy of it), and
 Microsoft Sans Serif and Times New Roman as their metric twins, Liberation Sans and Serif.
 Making one takes wine some 15 seconds; a copy of a prefix made before takes a fraction of one.
 Programs run in it through env; every wait ends after a time limit."""
@@ -43,6 +44,7 @@ class WinePrefix:
             return self
         try:
             self.run("wine", "wineboot", "--init", timeout=120)
+            self.set_windows_version("win10")
             if not BITMAP_MS_SANS_SERIF.exists():
                 raise RuntimeError(f"{BITMAP_MS_SANS_SERIF} is missing: install fonts-wine")
             shutil.copy(BITMAP_MS_SANS_SERIF, self.prefix / "drive_c/windows/Fonts")
@@ -70,6 +72,10 @@ class WinePrefix:
             return subprocess.Popen([str(part) for part in command], cwd=cwd,
                                     env=dict(self.env, **(extra_env or {})), stdout=output,
                                     stderr=subprocess.STDOUT)
+
+    def set_windows_version(self, version):
+        """The Windows version wine reports, as winecfg names it: win7, win10..."""
+        self.run("wine", "winecfg", "/v", version)
 
     def map_drive(self, letter, folder):
         """Drive `letter`: of Windows shows `folder`."""
