@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSysInfo>
 
+#include <tuple>
+
 namespace mtbe {
 
 namespace {
@@ -86,9 +88,9 @@ bool FolderLock::takeOverStale() {
 }
 
 void FolderLock::renew() {
-    // A failed renewal is tried again at the next one; five minutes of them are needed before
-    // another PC takes the folder.
-    [[maybe_unused]] const auto failure = platform::TouchFile(file_);
+    // Ignored: a failed renewal is tried again at the next one; five minutes of them are
+    // needed before another PC takes the folder.
+    std::ignore = platform::TouchFile(file_);
 }
 
 } // namespace mtbe
