@@ -293,6 +293,8 @@ void HistoryCommandLineTest::csvToAFullFileSystem() {
 // Past the file-size limit the write fails like on a full disk: told with the system's
 // reason, status 1, never the process ended by SIGXFSZ half-way through a line.
 void HistoryCommandLineTest::csvBeyondTheFileSizeLimit() {
+    if (QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty())
+        QSKIP("needs a POSIX shell, to set the file-size limit");
     QTemporaryDir folder;
     WriteLog(folder.path(), ManyRecords(1000)); // about 80 KB of CSV
     // 8 blocks of 512 bytes, as POSIX sh counts them.
