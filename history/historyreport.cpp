@@ -348,6 +348,8 @@ QString ShownRowsDescription(const LogHistory& history) {
         parts << QStringLiteral("label no");
         break;
     }
+    if (filter.deliveriesOnly)
+        parts << QStringLiteral("deliveries only");
     return parts.join(QStringLiteral(", ")) + QStringLiteral("; ") + OrderDescription(history);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -81,8 +82,8 @@ HistoryWindow::HistoryWindow(const QString& logFile, QWidget* parent)
     : QMainWindow(parent), model_(new HistoryTableModel(this)), table_(new QTableView(this)),
       filter_(new QLineEdit(this)), from_(DateBox(QStringLiteral("from"), this)),
       to_(DateBox(QStringLiteral("to"), this)), label_(new QComboBox(this)),
-      filterDelay_(new QTimer(this)), summary_(new QLabel(this)),
-      sortActions_(new QActionGroup(this)) {
+      deliveriesOnly_(new QCheckBox(this)), filterDelay_(new QTimer(this)),
+      summary_(new QLabel(this)), sortActions_(new QActionGroup(this)) {
     createMenus();
     createToolBar();
     createTable();
@@ -93,6 +94,7 @@ HistoryWindow::HistoryWindow(const QString& logFile, QWidget* parent)
     for (QLineEdit* box : {filter_, from_, to_})
         connect(box, &QLineEdit::textChanged, filterDelay_, qOverload<>(&QTimer::start));
     connect(label_, &QComboBox::currentIndexChanged, filterDelay_, qOverload<>(&QTimer::start));
+    connect(deliveriesOnly_, &QCheckBox::toggled, filterDelay_, qOverload<>(&QTimer::start));
     connect(filterDelay_, &QTimer::timeout, this, &HistoryWindow::filterEdited);
     connect(model_, &HistoryTableModel::historyChanged, this, &HistoryWindow::historyChanged);
 
@@ -148,6 +150,7 @@ void HistoryWindow::createToolBar() {
 
 void HistoryWindow::createTable() {
     table_->setObjectName(QStringLiteral("table"));
+    table_->setAccessibleName(QStringLiteral("Delivery records"));
     table_->setModel(model_);
     table_->setItemDelegate(new SaveShadingDelegate(table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -171,7 +174,8 @@ void HistoryWindow::createTable() {
     setTabOrder(filter_, from_);
     setTabOrder(from_, to_);
     setTabOrder(to_, label_);
-    setTabOrder(label_, table_);
+    setTabOrder(label_, deliveriesOnly_);
+    setTabOrder(deliveriesOnly_, table_);
 }
 
 void HistoryWindow::createStatusBar() {
@@ -183,19 +187,27 @@ void HistoryWindow::addFilters(QToolBar* tools) {
     const auto labelled = [&](const QString& text, QWidget* field) {
         auto* label = new QLabel(text, tools);
         label->setBuddy(field); // a screen reader names the field by its label
+        // Room before each label from the layout, not from spaces a screen reader would read.
+        label->setContentsMargins(label->fontMetrics().averageCharWidth(), 0, 0, 0);
         tools->addWidget(label);
         tools->addWidget(field);
+        field->setAccessibleName(text);
     };
     filter_->setObjectName(QStringLiteral("filter"));
     filter_->setPlaceholderText(QStringLiteral("all tanks"));
     filter_->setClearButtonEnabled(true);
     filter_->setMaximumWidth(240);
     labelled(QStringLiteral("Tank name:"), filter_);
-    labelled(QStringLiteral(" From"), from_);
-    labelled(QStringLiteral(" To"), to_);
+    labelled(QStringLiteral("From"), from_);
+    labelled(QStringLiteral("To"), to_);
     label_->setObjectName(QStringLiteral("label"));
     label_->addItems({QStringLiteral("any"), QStringLiteral("yes"), QStringLiteral("no")});
-    labelled(QStringLiteral(" Label required:"), label_);
+    labelled(QStringLiteral("Label required:"), label_);
+    // Every exit logs all four tanks, also those that got no fuel.
+    deliveriesOnly_->setObjectName(QStringLiteral("deliveriesOnly"));
+    deliveriesOnly_->setText(QStringLiteral("&Deliveries only"));
+    deliveriesOnly_->setToolTip(QStringLiteral("Hide the tanks that got no fuel at a save"));
+    tools->addWidget(deliveriesOnly_);
 }
 
 QMenu* HistoryWindow::sortMenu() {
@@ -340,6 +352,7 @@ void HistoryWindow::filterEdited() {
     filter.from = typedDate(from_).value_or(QDate());
     filter.to = typedDate(to_).value_or(QDate());
     filter.label = static_cast<HistoryFilter::Label>(label_->currentIndex());
+    filter.deliveriesOnly = deliveriesOnly_->isChecked();
     if (filter == model_->history().filter())
         historyChanged();
     else

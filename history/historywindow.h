@@ -13,6 +13,7 @@
 
 class QAction;
 class QActionGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -75,6 +76,7 @@ class HistoryWindow : public QMainWindow {
     QLineEdit* from_;
     QLineEdit* to_;
     QComboBox* label_;
+    QCheckBox* deliveriesOnly_;
     QTimer* filterDelay_;
     QLabel* summary_;
     QActionGroup* sortActions_;

@@ -159,6 +159,8 @@ bool LogHistory::passes(qint64 slot, const std::vector<char>& nameMatches) const
         if (!filter_.to.isNull() && at >= DayStart(filter_.to.addDays(1)))
             return false;
     }
+    if (filter_.deliveriesOnly && !keys_->delivered(slot))
+        return false;
     switch (filter_.label) {
     case HistoryFilter::Label::Any:
         return true;

@@ -39,10 +39,12 @@ struct HistoryFilter {
     QString name; // a part of the tank name, case-insensitive; empty: any name
     QDate from;   // the first and the last day of the saves shown, local dates; null: open
     QDate to;
-    Label label = Label::Any; // a slot whose label cannot be told passes only Any
+    Label label = Label::Any;    // a slot whose label cannot be told passes only Any
+    bool deliveriesOnly = false; // only the tanks with gallons delivered above 0
 
     bool isEmpty() const {
-        return name.isEmpty() && from.isNull() && to.isNull() && label == Label::Any;
+        return name.isEmpty() && from.isNull() && to.isNull() && label == Label::Any &&
+               !deliveriesOnly;
     }
     bool operator==(const HistoryFilter&) const = default;
 };

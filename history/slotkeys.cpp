@@ -23,6 +23,7 @@ struct RawNameHash {
 };
 
 constexpr int NumberCount = 6;
+constexpr int GallonsDelivered = 1;
 constexpr int AfterPct = 4;
 
 } // namespace
@@ -62,6 +63,8 @@ void SlotKeys::add(QByteArrayView bytes) {
         finite = finite && std::isfinite(SlotNumber(bytes, which));
     if (finite)
         bits |= NumbersFinite;
+    if (SlotNumber(bytes, GallonsDelivered) > 0)
+        bits |= Delivered;
     const float afterpct = SlotNumber(bytes, AfterPct);
     if (std::isfinite(afterpct))
         bits |= LabelKnown | (afterpct >= LabelThreshold ? LabelRequired : 0);

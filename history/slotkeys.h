@@ -33,6 +33,8 @@ class SlotKeys {
     bool labelRequired(qint64 slot) const { return bits_[Slot(slot)] & LabelRequired; }
     bool datePlausible(qint64 slot) const { return bits_[Slot(slot)] & DatePlausible; }
     bool numbersFinite(qint64 slot) const { return bits_[Slot(slot)] & NumbersFinite; }
+    // Gallons delivered above 0: the tank got fuel at that save.
+    bool delivered(qint64 slot) const { return bits_[Slot(slot)] & Delivered; }
 
   private:
     enum Bit : std::uint8_t {
@@ -40,6 +42,7 @@ class SlotKeys {
         LabelRequired = 2,
         DatePlausible = 4,
         NumbersFinite = 8,
+        Delivered = 16,
     };
     static std::size_t Slot(qint64 slot) { return static_cast<std::size_t>(slot); }
     void add(QByteArrayView bytes);

@@ -173,6 +173,7 @@ void HistoryReportTest::shownRowsDescribed_data() {
     QTest::addColumn<int>("label");
     QTest::addColumn<int>("column"); // -1: newest save first
     QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("deliveriesOnly");
     QTest::addColumn<QString>("line");
 
     const QDate none;
@@ -181,10 +182,11 @@ void HistoryReportTest::shownRowsDescribed_data() {
     constexpr int No = static_cast<int>(HistoryFilter::Label::NotRequired);
     const int refills = static_cast<int>(HistoryColumn::Refills);
     // clang-format off
-    QTest::newRow("nothing set")      << QString()             << none               << none                << Any << -1      << 0 << "all tanks, all dates, label any; newest save first";
-    QTest::newRow("everything set")   << QStringLiteral("prem") << QDate(2024, 3, 1) << QDate(2024, 12, 31) << Yes << refills << 1 << "tank names holding \"prem\", 2024-03-01 to 2024-12-31, label yes; sorted by Refill estimate, descending";
-    QTest::newRow("from a day on")    << QString()             << QDate(2024, 4, 11) << none                << No  << -1      << 0 << "all tanks, from 2024-04-11, label no; newest save first";
-    QTest::newRow("up to a day")      << QString()             << none               << QDate(2024, 4, 11)  << Any << 0       << 0 << "all tanks, to 2024-04-11, label any; sorted by Saved, ascending";
+    QTest::newRow("nothing set")      << QString()             << none               << none                << Any << -1      << 0 << false << "all tanks, all dates, label any; newest save first";
+    QTest::newRow("everything set")   << QStringLiteral("prem") << QDate(2024, 3, 1) << QDate(2024, 12, 31) << Yes << refills << 1 << false << "tank names holding \"prem\", 2024-03-01 to 2024-12-31, label yes; sorted by Refill estimate, descending";
+    QTest::newRow("from a day on")    << QString()             << QDate(2024, 4, 11) << none                << No  << -1      << 0 << false << "all tanks, from 2024-04-11, label no; newest save first";
+    QTest::newRow("deliveries only")  << QString()             << none               << none                << Any << -1      << 0 << true << "all tanks, all dates, label any, deliveries only; newest save first";
+    QTest::newRow("up to a day")      << QString()             << none               << QDate(2024, 4, 11)  << Any << 0       << 0 << false << "all tanks, to 2024-04-11, label any; sorted by Saved, ascending";
     // clang-format on
 }
 
@@ -197,6 +199,7 @@ void HistoryReportTest::shownRowsDescribed() {
     QFETCH(int, label);
     QFETCH(int, column);
     QFETCH(int, order);
+    QFETCH(bool, deliveriesOnly);
     QFETCH(QString, line);
 
     QTemporaryDir folder;
@@ -204,6 +207,11 @@ void HistoryReportTest::shownRowsDescribed() {
     LogHistory history;
     QVERIFY(history.open(FixturePath(QStringLiteral("small-log.dat"))));
     ShowView(history, name, from, to, label, column, order);
+    if (deliveriesOnly) {
+        HistoryFilter filter = history.filter();
+        filter.deliveriesOnly = true;
+        history.setFilter(filter);
+    }
     PdfPaper paper(pdf);
     QCOMPARE(PrintHistoryReport(history, paper.printer, PrintedAt), std::nullopt);
     const QStringList lines = Simplified(PdfTextLines(pdf));

@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -173,6 +174,7 @@ class HistoryWindowTest : public QObject {
     void menuActions();
     void fieldsNamedByTheirLabels_data();
     void fieldsNamedByTheirLabels();
+    void tableNamed();
     void sortedByHeaderClick();
     void sortMenuKeysDistinct();
     void fileMenuEndsInTheWayOut();
@@ -639,21 +641,22 @@ void HistoryWindowTest::menuActions() {
 void HistoryWindowTest::fieldsNamedByTheirLabels_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("namedByLabel"); // a combo box on Linux: named by its item
 
-    // clang-format off
-    QTest::newRow("tank name") << "filter" << "Tank name:"      << true;
-    QTest::newRow("from")      << "from"   << "From"            << true;
-    QTest::newRow("to")        << "to"     << "To"              << true;
-    QTest::newRow("label")     << "label"  << "Label required:" << false;
-    // clang-format on
+    QTest::newRow("tank name") << "filter"
+                               << "Tank name:";
+    QTest::newRow("from") << "from"
+                          << "From";
+    QTest::newRow("to") << "to"
+                        << "To";
+    QTest::newRow("label") << "label"
+                           << "Label required:";
 }
 
-// A screen reader says the label of a field: the label is the field's buddy.
+// A screen reader says the label of a field: the label is the field's buddy and names it,
+// with no spaces before it to be read out.
 void HistoryWindowTest::fieldsNamedByTheirLabels() {
     QFETCH(QString, field);
     QFETCH(QString, name);
-    QFETCH(bool, namedByLabel);
 
     HistoryWindow window(SmallLog());
     auto* widget = window.findChild<QWidget*>(field);
@@ -661,16 +664,28 @@ void HistoryWindowTest::fieldsNamedByTheirLabels() {
     QStringList buddies;
     for (QLabel* label : window.findChildren<QLabel*>())
         if (label->buddy() == widget)
-            buddies << label->text().trimmed();
+            buddies << label->text();
     QCOMPARE(buddies, QStringList{name});
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible);
     QStringList labelledBy;
     for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
-        labelledBy << other->text(QAccessible::Name).trimmed();
+        labelledBy << other->text(QAccessible::Name);
     QCOMPARE(labelledBy, QStringList{name});
-    if (namedByLabel)
-        QCOMPARE(accessible->text(QAccessible::Name).trimmed(), name);
+    QCOMPARE(widget->accessibleName(), name);
+    // Qt on Linux names a combo box by its item for screen readers, which read the label
+    // relation above; the others take the name.
+    if (!qobject_cast<QComboBox*>(widget) || OnWindows())
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+// The table has a name of its own for a screen reader, not only its headers.
+void HistoryWindowTest::tableNamed() {
+    HistoryWindow window(SmallLog());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(
+        window.findChild<QTableView*>(QStringLiteral("table")));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Delivery records"));
 }
 
 // A click sorts by the column, a second one reverses, a third one shows newest save first.
@@ -776,6 +791,12 @@ void HistoryWindowTest::keyboardOnly() {
     press(Qt::Key_Down);
     QTRY_COMPARE(window.model().rowCount(), 0); // label not required
     press(Qt::Key_Up);
+    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9}));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("deliveriesOnly"));
+    press(Qt::Key_Space);
+    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{9})); // 10 got no fuel
+    press(Qt::Key_Space);
     QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9}));
     press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("table"));

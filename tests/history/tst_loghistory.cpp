@@ -34,12 +34,13 @@ void OpenSmallLog(LogHistory& history) {
 }
 
 HistoryFilter Filter(const QString& name, const char* from, const char* to,
-                     Label label = Label::Any) {
+                     Label label = Label::Any, bool deliveriesOnly = false) {
     HistoryFilter filter;
     filter.name = name;
     filter.from = QDate::fromString(QString::fromLatin1(from), Qt::ISODate);
     filter.to = QDate::fromString(QString::fromLatin1(to), Qt::ISODate);
     filter.label = label;
+    filter.deliveriesOnly = deliveriesOnly;
     return filter;
 }
 
@@ -181,6 +182,8 @@ void LogHistoryTest::filtered_data() {
     QTest::newRow("name and label")             << Filter("reg", "", "", Label::Required) << Records{10, 9, 1};
     QTest::newRow("name and date")              << Filter("MID", "", "2024-03-04")        << Records{3};
     QTest::newRow("no filter")                  << Filter("", "", "")                     << Records{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    QTest::newRow("deliveries only: no tank without fuel") << Filter("", "", "", Label::Any, true) << Records{9, 7, 6, 5, 2, 1};
+    QTest::newRow("deliveries with the label")  << Filter("", "", "", Label::Required, true) << Records{9, 6, 2, 1};
     // clang-format on
 }
 
