@@ -31,6 +31,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <array>
 #include <tuple>
@@ -83,7 +84,7 @@ HistoryWindow::HistoryWindow(const QString& logFile, QWidget* parent)
       filter_(new QLineEdit(this)), from_(DateBox(QStringLiteral("from"), this)),
       to_(DateBox(QStringLiteral("to"), this)), label_(new QComboBox(this)),
       deliveriesOnly_(new QCheckBox(this)), filterDelay_(new QTimer(this)),
-      summary_(new QLabel(this)), sortActions_(new QActionGroup(this)) {
+      notALog_(new QLabel(this)), summary_(new QLabel(this)), sortActions_(new QActionGroup(this)) {
     createMenus();
     createToolBar();
     createTable();
@@ -170,7 +171,16 @@ void HistoryWindow::createTable() {
     header->setSortIndicatorClearable(true);
     table_->setSortingEnabled(true);
     connect(header, &QHeaderView::sortIndicatorChanged, this, &HistoryWindow::sortChanged);
-    setCentralWidget(table_);
+    notALog_->setObjectName(QStringLiteral("notALog"));
+    notALog_->setWordWrap(true);
+    notALog_->setMargin(notALog_->fontMetrics().height() / 2);
+    notALog_->hide();
+    auto* centre = new QWidget(this);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(notALog_);
+    column->addWidget(table_);
+    setCentralWidget(centre);
     setTabOrder(filter_, from_);
     setTabOrder(from_, to_);
     setTabOrder(to_, label_);
@@ -367,10 +377,19 @@ void HistoryWindow::historyChanged() {
     setWindowFilePath(QFileInfo(history.fileName()).absoluteFilePath());
     const QString file = QDir::toNativeSeparators(QFileInfo(history.fileName()).absoluteFilePath());
     if (!history.errorString().isEmpty()) {
+        notALog_->hide();
         tell(QStringLiteral("Cannot read %1: %2").arg(file, history.errorString()));
         return;
     }
     QStringList parts;
+    const std::optional<QString> notALog = NotADeliveryLog(history);
+    // Said above the table too: its rows are shown all the same, for whoever wants to look.
+    notALog_->setVisible(notALog.has_value());
+    if (notALog) {
+        notALog_->setText(QStringLiteral("%1 does not look like a delivery log: %2")
+                              .arg(QFileInfo(history.fileName()).fileName(), *notALog));
+        parts << notALog_->text();
+    }
     parts << QStringLiteral("%1 records in %2 saves")
                  .arg(CountText(history.slotCount()), CountText(history.saveCount()));
     if (!history.filter().isEmpty())

@@ -78,6 +78,7 @@ class HistoryWindow : public QMainWindow {
     QComboBox* label_;
     QCheckBox* deliveriesOnly_;
     QTimer* filterDelay_;
+    QLabel* notALog_; // above the table, for a file that does not look like a log
     QLabel* summary_;
     QActionGroup* sortActions_;
     QAction* openAction_ = nullptr;

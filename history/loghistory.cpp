@@ -45,6 +45,16 @@ QString ShownTankName(std::string_view name) {
     return shown;
 }
 
+std::optional<QString> NotADeliveryLog(const LogHistory& history) {
+    if (history.slotCount() == 0 && history.tailBytes() > 0)
+        return QStringLiteral("its %1 bytes are not one whole record").arg(history.tailBytes());
+    if (history.flaggedCount() * 2 > history.slotCount())
+        return QStringLiteral("%L1 of %L2 records are damaged")
+            .arg(history.flaggedCount())
+            .arg(history.slotCount());
+    return std::nullopt;
+}
+
 QString ShownTankName(const logrecord& record) {
     return ShownTankName(std::string_view(record.tankname));
 }

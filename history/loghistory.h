@@ -111,6 +111,10 @@ class LogHistory {
     std::vector<SlotIndex> rows_;  // the slots that pass the filter in the order shown
 };
 
+// Why an opened file does not look like a delivery log: most of its slots damaged ("40 of 40
+// records are damaged"), or too short for a single record. None for a log, an empty one too.
+std::optional<QString> NotADeliveryLog(const LogHistory& history);
+
 // The tank name as shown, from the name field's bytes: Windows-1252 to UTF-8, trailing spaces
 // removed, and each control character as a visible escape such as \x1B, so that none
 // reaches a cell, a terminal or a spreadsheet raw.

@@ -157,6 +157,8 @@ class HistoryWindowTest : public QObject {
     void summaryOfTheFile();
     void unreadableLog_data();
     void unreadableLog();
+    void notADeliveryLog_data();
+    void notADeliveryLog();
     void fileChangedWhileShown_data();
     void fileChangedWhileShown();
     void printedThroughTheDialog();
@@ -368,6 +370,44 @@ void HistoryWindowTest::unreadableLog() {
     QCOMPARE(window.model().rowCount(), 0);
     QCOMPARE(Summary(window),
              QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(log), reason));
+}
+
+void HistoryWindowTest::notADeliveryLog_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("sentence"); // empty: the file reads as a log
+    QTest::addColumn<int>("rows");
+
+    const LogNumbers numbers{1, 800, 200, 5, 1, 0};
+    const QByteArray dated1970 = Bytes({Record("Premium", At(1970, 1, 1, 0, 0, 0), numbers)});
+    // clang-format off
+    QTest::newRow("every slot damaged")        << QByteArray(40 * LogRecordSize, '\xFF')  << "log.dat does not look like a delivery log: 40 of 40 records are damaged" << 40;
+    QTest::newRow("dates outside the range")   << dated1970 + dated1970 + dated1970       << "log.dat does not look like a delivery log: 3 of 3 records are damaged"   << 3;
+    QTest::newRow("shorter than one record")   << QByteArray(30, 'x')                      << "log.dat does not look like a delivery log: its 30 bytes are not one whole record" << 0;
+    QTest::newRow("a log with a damaged slot") << Fixture(QStringLiteral("small-log.dat")) << ""                                                                           << 13;
+    QTest::newRow("an empty log")              << QByteArray()                             << ""                                                                           << 0;
+    // clang-format on
+}
+
+// A file that is no log says so in a sentence above the table and in the status line; its
+// rows stay there for whoever wants to look at them.
+void HistoryWindowTest::notADeliveryLog() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, sentence);
+    QFETCH(int, rows);
+
+    QTemporaryDir folder;
+    HistoryWindow window(WriteLog(folder.path(), bytes));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* banner = window.findChild<QLabel*>(QStringLiteral("notALog"));
+    QVERIFY(banner);
+    QCOMPARE(banner->isVisible(), !sentence.isEmpty());
+    if (!sentence.isEmpty()) {
+        QCOMPARE(banner->text(), sentence);
+        QVERIFY2(Summary(window).startsWith(sentence + QStringLiteral("; ")),
+                 qPrintable(Summary(window)));
+    }
+    QCOMPARE(window.model().rowCount(), rows);
 }
 
 void HistoryWindowTest::fileChangedWhileShown_data() {
