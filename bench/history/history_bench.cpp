@@ -5,14 +5,17 @@
 
 #include "bench/support/childrun.h"
 #include "history/historycolumns.h"
+#include "history/historyreport.h"
 #include "history/historytablemodel.h"
 #include "history/historywindow.h"
+#include "startup/defaultface.h"
 #include "storage/deliverylog.h"
-#include "tests/support/pdfprinter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -143,6 +146,81 @@ int Child(int argc, char** argv, Clock::time_point start) {
     return 0;
 }
 
+QPrinter& PdfPrinterAt(QPrinter& printer, const QString& path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    return printer;
+}
+
+// The print child: "Print..." of a whole log on the PDF printer, from the call to the file
+// written, then the floor: as many pages, each a bare QPainter loop of the same number of cells
+// of the report's width of text, in the same face.
+int PrintChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    mtbe::UseProportionalDefaultFace();
+    mtbe::LogHistory history;
+    if (!history.open(QString::fromLocal8Bit(argv[2])))
+        qFatal("cannot read %s", argv[2]);
+    const QString pdf = QDir::temp().filePath(QStringLiteral("history-bench-report.pdf"));
+    QPrinter report(QPrinter::HighResolution);
+    Clock::time_point begin = Clock::now();
+    if (mtbe::PrintHistoryReport(history, PdfPrinterAt(report, pdf), QDateTime::currentDateTime()))
+        qFatal("the report was not printed");
+    const double printed = MillisecondsSince(begin);
+    const qint64 bytes = QFileInfo(pdf).size();
+
+    const qint64 rows = history.rowCount();
+    QPrinter floor(QPrinter::HighResolution);
+    PdfPrinterAt(floor, pdf).setPageOrientation(report.pageLayout().orientation());
+    begin = Clock::now();
+    QPainter painter(&floor);
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.5);
+    font.setStyleStrategy(QFont::PreferNoShaping); // as the report draws
+    painter.setFont(font);
+    const qreal line = painter.fontMetrics().lineSpacing() * 1.5;
+    const int rowsPerPage = static_cast<int>(floor.height() / line) - 8;
+    for (qint64 row = 0; row < rows; ++row) {
+        if (row > 0 && row % rowsPerPage == 0)
+            floor.newPage();
+        const qreal y = line * static_cast<qreal>(row % rowsPerPage + 1);
+        for (int cell = 0; cell < mtbe::HistoryColumnCount; ++cell)
+            painter.drawText(QPointF(cell * floor.width() / mtbe::HistoryColumnCount, y),
+                             QStringLiteral("800.00"));
+    }
+    painter.end();
+    const double floorTime = MillisecondsSince(begin);
+    std::printf("print=%.2f floor=%.2f pdf_kb=%.0f rows=%lld\n", printed, floorTime,
+                static_cast<double>(bytes) / 1024, static_cast<long long>(rows));
+    return 0;
+}
+
+// "Print..." of the 10,000 records, each print in a fresh process.
+void PrintTable(const QString& work, const char* self, int runs) {
+    const QString log = work + QStringLiteral("/log-10000.dat");
+    std::vector<double> prints, floors, ratios, peaks, sizes;
+    for (int run = 0; run < runs; ++run) {
+        const mtbe::bench::ChildRun measured =
+            mtbe::bench::RunChild(self, {"--print-child", QFile::encodeName(log).toStdString()});
+        if (measured.figures.at("rows") != 10'000)
+            qFatal("the report did not print a row per record");
+        prints.push_back(measured.figures.at("print"));
+        floors.push_back(measured.figures.at("floor"));
+        ratios.push_back(prints.back() / floors.back());
+        peaks.push_back(measured.peakMegabytes);
+        sizes.push_back(measured.figures.at("pdf_kb"));
+    }
+    std::printf("\n\"Print...\" of the history to the PDF printer, 10,000 records, each in a fresh "
+                "process, medians of %d runs (the floor: a bare QPainter loop of as many cells "
+                "in the same face):\n\n"
+                "| records | report | floor | report / floor | PDF | peak memory |\n"
+                "|---:|---:|---:|---:|---:|---:|\n"
+                "| 10000 | %.0f ms | %.0f ms | %.2f | %.0f KB | %.1f MB |\n",
+                runs, Median(prints), Median(floors), Median(ratios), Median(sizes), Median(peaks));
+    std::fflush(stdout);
+}
+
 // The value met most often (the lowest of those met as often): of column numbers, say.
 int MostOften(const std::vector<double>& values) {
     std::map<int, int> counts;
@@ -268,6 +346,7 @@ int Parent(int argc, char** argv) {
     }
     std::fputs(sortingTable.c_str(), stdout);
     CsvTable(work, csvRuns);
+    PrintTable(work, argv[0], runs);
     return 0;
 }
 
@@ -277,5 +356,7 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     if (argc == 3 && std::string(argv[1]) == "--child")
         return Child(argc, argv, start);
+    if (argc == 3 && std::string(argv[1]) == "--print-child")
+        return PrintChild(argc, argv);
     return Parent(argc, argv);
 }
