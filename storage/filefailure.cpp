@@ -38,6 +38,12 @@ FileFailure NotRegular(FileKind kind) {
             QStringLiteral("it is %1, not a regular file").arg(KindText(kind))};
 }
 
+FileFailure MarkedReadOnly() {
+    return {FileFailure::Cause::Denied,
+            QStringLiteral("it is marked read-only, so the calculator does not change it; make "
+                           "it writable and try again")};
+}
+
 FileFailure LeadsOutOfFolder(const QString& end) {
     return {FileFailure::Cause::NotRegular,
             QStringLiteral("it is a link to %1, outside its folder, and nothing is written there")

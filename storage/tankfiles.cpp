@@ -21,6 +21,15 @@ namespace mtbe {
 
 namespace {
 
+// A file that nobody may write is one its owner marked read-only (on Windows: its read-only
+// attribute). The mode decides, not whether this user may write it: root may write anything.
+bool IsMarkedReadOnly(const QString& name) {
+    const QFileInfo file(name);
+    constexpr QFile::Permissions writable =
+        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return file.isFile() && !(file.permissions() & writable);
+}
+
 // Never written: a FIFO, a device, a link out of the folder or to another of its files.
 [[nodiscard]] std::optional<FileFailure> RefusedForWriting(const QString& name) {
     if (auto refused = fileops::RefusedForWriting(name))
@@ -145,6 +154,11 @@ std::optional<SaveFailure> TankFiles::save(const tankset& tanks) {
         return failure(CarryOverName, refused->reason);
     if (auto refused = LinkToOwnFile(folder_.file(LogFileName)))
         return failure(LogFileName, refused->reason);
+    // One kept by renaming it is moved aside whole, not replaced.
+    if (keeping_ != Keeping::Rename && IsMarkedReadOnly(carryOver))
+        return failure(CarryOverName, MarkedReadOnly().reason);
+    if (IsMarkedReadOnly(folder_.file(LogFileName)))
+        return failure(LogFileName, MarkedReadOnly().reason);
     if (keeping_ == Keeping::Copy) {
         if (auto failed = keepDamagedCopy()) {
             copyFailure_ = failed->reason;

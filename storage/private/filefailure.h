@@ -36,6 +36,9 @@ struct FileFailure {
 [[nodiscard]] FileFailure OtherFailure(const QString& reason);
 // The failure for a file that is `kind` rather than a regular file.
 [[nodiscard]] FileFailure NotRegular(FileKind kind);
+// The failure for a file marked read-only (no write permission, or Windows' read-only
+// attribute), which is not replaced, as Windows itself would not replace it.
+FileFailure MarkedReadOnly();
 // The failure for a link that leads to `end`, out of the folder that holds it.
 [[nodiscard]] FileFailure LeadsOutOfFolder(const QString& end);
 

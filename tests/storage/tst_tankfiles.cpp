@@ -447,6 +447,35 @@ class TankFilesTest : public QObject {
         QVERIFY(QFileInfo(folder.file(link)).isSymLink());
     }
 
+    void readOnlyFilesNotReplaced_data() {
+        QTest::addColumn<QString>("readOnly");
+
+        QTest::newRow("previous.txt") << "previous.txt";
+        QTest::newRow("log.dat") << "log.dat";
+    }
+
+    // A file its owner marked read-only is not replaced, as Windows would not replace it: the
+    // save says so and changes neither file. Root ignores the mark, so the mode decides.
+    void readOnlyFilesNotReplaced() {
+        QFETCH(QString, readOnly);
+
+        ScratchFolder folder;
+        folder.write("previous.txt", HealthyFile);
+        folder.write("log.dat", QByteArray(208, 'r'));
+        QVERIFY(QFile::setPermissions(folder.file(readOnly),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        TankFiles files(folder.dataFolder());
+        tankset tanks;
+        QVERIFY(!files.load(tanks).damaged);
+        const std::optional<SaveFailure> failure = files.save(WorkedExample());
+        QVERIFY(failure);
+        QCOMPARE(failure->file, QDir(folder.path()).filePath(readOnly));
+        QCOMPARE(failure->reason, "it is marked read-only, so the calculator does not change it; "
+                                  "make it writable and try again");
+        QCOMPARE(folder.read("previous.txt"), HealthyFile);
+        QCOMPARE(folder.read("log.dat"), QByteArray(208, 'r'));
+    }
+
     void appendPositions_data() {
         QTest::addColumn<qint64>("length");
         QTest::addColumn<qint64>("firstOffset");
