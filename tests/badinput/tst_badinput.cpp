@@ -412,8 +412,8 @@ void BadInputTest::historyInput_data() {
     QTest::newRow("link to a device")       << "link to a device"       << QStringList{"history: Cannot read DATA/log.dat: it is a character device, not a regular file"}   << "mtbe-history: cannot read DATA/log.dat: it is a character device, not a regular file";
     QTest::newRow("link out of the folder") << "link out of the folder" << QStringList{"history: 4 records in 1 saves"}                                                        << "Saved,Tank,";
     QTest::newRow("sparse 2 GB")            << "sparse 2 GB"            << QStringList{"history: Cannot read DATA/log.dat: " + beyond}                                       << "mtbe-history: cannot read DATA/log.dat: " + beyond;
-    QTest::newRow("binary garbage")         << "binary garbage"         << QStringList{"history: 78 records in 78 saves; 78 damaged (tinted, see Check); the last 40 bytes"} << "Saved,Tank,";
-    QTest::newRow("byte order mark")        << "byte order mark"        << QStringList{"history: 4 records in 4 saves; 4 damaged (tinted, see Check); the last 3 bytes are not a whole record"}<< "Saved,Tank,";
+    QTest::newRow("binary garbage")         << "binary garbage"         << QStringList{"history: log.dat does not look like a delivery log: 78 of 78 records are damaged; 78 records in 78 saves; 78 damaged (tinted, see Check); the last 40 bytes"} << "Saved,Tank,";
+    QTest::newRow("byte order mark")        << "byte order mark"        << QStringList{"history: log.dat does not look like a delivery log: 4 of 4 records are damaged; 4 records in 4 saves; 4 damaged (tinted, see Check); the last 3 bytes are not a whole record"}<< "Saved,Tank,";
     // clang-format on
 }
 
