@@ -3,6 +3,7 @@
 #include "storage/private/faultpoint.h"
 #include "storage/tankfiles.h"
 #include "tests/storage/testdata.h"
+#include "tests/support/links.h"
 #include "tests/support/programrun.h"
 #include "tests/support/scratchfolder.h"
 
@@ -30,6 +31,12 @@ struct Snapshot {
         return {folder.read("previous.txt"), folder.read("log.dat")};
     }
 };
+
+// Every name in the folder, the files a save must not leave behind included.
+QStringList Names(const ScratchFolder& folder) {
+    return QDir(folder.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
 
 void Prepare(const ScratchFolder& folder, const Start& start) {
     if (start.carryOver)
@@ -125,6 +132,7 @@ class SaveFaultsTest : public QObject {
         const int operations = faults::Count();
         const Snapshot saved = Snapshot::Of(clean);
         QCOMPARE(saved.carryOver, CarryOverBytes(tanks));
+        const QStringList savedNames = Names(clean);
 
         QStringList failed;
         for (int operation = 1; operation <= operations; ++operation) {
@@ -144,6 +152,7 @@ class SaveFaultsTest : public QObject {
                 // The last step syncs the folder after the rename: the save is complete.
                 QVERIFY2(!failure, row);
                 QCOMPARE(Snapshot::Of(folder).carryOver, saved.carryOver);
+                QCOMPARE(Names(folder), savedNames);
                 continue;
             }
             if (operation <= copySteps) {
@@ -161,14 +170,52 @@ class SaveFaultsTest : public QObject {
             const Snapshot after = Snapshot::Of(folder);
             QVERIFY2(after.carryOver == before.carryOver, row);
             QVERIFY2(after.log == before.log, row);
+            QVERIFY2(Names(folder).filter(".saving-").isEmpty(),
+                     qPrintable(row + ": " + Names(folder).join(' ')));
 
-            // Trying again adds exactly four records.
+            // Trying again adds exactly four records, and keeps a damaged file once.
             QVERIFY2(!files.save(Changed(loaded)), row);
             const Snapshot retried = Snapshot::Of(folder);
             QVERIFY2(retried.carryOver == saved.carryOver, row);
             QVERIFY2(retried.log->size() == saved.log->size(), row);
+            QCOMPARE(Names(folder), savedNames);
         }
         QCOMPARE(Collapsed(failed), failingFiles);
+    }
+
+    // Refused before it starts, a save does not so much as open log.dat: changing nothing
+    // means writing nothing, not equal bytes at the end.
+    void refusedSaveTouchesNoFile_data() {
+        QTest::addColumn<bool>("carryOverIsAFolder"); // otherwise log.dat links to previous.txt
+        QTest::addColumn<QString>("refusedFile");
+
+        QTest::newRow("previous.txt is a folder") << true << "previous.txt";
+        QTest::newRow("log.dat links to previous.txt") << false << "log.dat";
+    }
+
+    void refusedSaveTouchesNoFile() {
+        QFETCH(bool, carryOverIsAFolder);
+        QFETCH(QString, refusedFile);
+
+        ScratchFolder folder;
+        Prepare(folder, {HealthyFile, Pattern(208)});
+        if (carryOverIsAFolder) {
+            QVERIFY(QFile::remove(folder.file("previous.txt")));
+            QVERIFY(QDir(folder.path()).mkdir("previous.txt"));
+        } else {
+            QVERIFY(QFile::remove(folder.file("log.dat")));
+            if (!MakeSymbolicLink("previous.txt", folder.file("log.dat")))
+                QSKIP("this file system makes no symbolic link");
+        }
+        TankFiles files(folder.dataFolder());
+        tankset tanks;
+        files.load(tanks);
+
+        faults::Arm(0, 0);
+        const std::optional<SaveFailure> failure = files.save(Changed(tanks));
+        QVERIFY(failure);
+        QCOMPARE(failure->file, folder.file(refusedFile));
+        QCOMPARE(faults::Count(), 0);
     }
 
     void failedUndoIsReported() {
