@@ -9,6 +9,7 @@
 #include "tests/support/scratchfolder.h"
 #include "tests/support/workedexample.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <chrono>
@@ -47,8 +48,11 @@ class DeliveryLogFileTest : public QObject {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             other.close();
         });
+        QElapsedTimer waited;
+        waited.start();
         const std::optional<SaveFailure> failure =
             TankFiles(folder.dataFolder()).save(WorkedExample());
+        const qint64 waitedMs = waited.elapsed();
         otherSave.join();
 
         if (released) {
@@ -59,6 +63,9 @@ class DeliveryLogFileTest : public QObject {
         QVERIFY(failure);
         QCOMPARE(failure->file, folder.file("log.dat"));
         QCOMPARE(failure->reason, "another program is saving to it; try again in a moment");
+        // It gave the other save the five seconds it promises: a lower bound, which no load
+        // can make fail.
+        QVERIFY2(waitedMs >= 5000, qPrintable(QString::number(waitedMs) + " ms"));
         QCOMPARE(folder.read("log.dat"), Pattern(208));
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
     }

@@ -1,11 +1,13 @@
 #include "storage/deliverylog.h"
 #include "storage/private/carryover.h"
+#include "storage/private/fileops.h"
 #include "storage/tankfiles.h"
 #include "tests/storage/testdata.h"
 #include "tests/support/bits.h"
 #include "tests/support/fixture.h"
 #include "tests/support/links.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/systemdifferences.h"
 #include "tests/support/workedexample.h"
 
 #include <QTest>
@@ -337,6 +339,70 @@ class TankFilesTest : public QObject {
         QCOMPARE(TankFiles(folder.dataFolder()).save(WorkedExample()), std::nullopt);
         QCOMPARE(folder.read(name), removed ? std::nullopt : std::optional(HealthyFile));
         QCOMPARE(folder.read("previous.txt"), Fixture("carryover/worked-example"));
+    }
+
+    // The new previous.txt stands where and as the former one stood: a link to a file in the
+    // folder stays a link and its file takes the new content; the permission bits stay.
+    void replacedCarryOverStandsAsBefore_data() {
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<QFile::Permissions>("permissions");
+
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+        const QFile::Permissions everyone = owner | QFile::ReadGroup | QFile::ReadOther;
+        QTest::newRow("only its owner may read it") << false << owner;
+        QTest::newRow("everyone may read it") << false << everyone;
+        QTest::newRow("a link to a file in the folder") << true << owner;
+    }
+
+    void replacedCarryOverStandsAsBefore() {
+        QFETCH(bool, throughLink);
+        QFETCH(QFile::Permissions, permissions);
+        if (OnWindows())
+            QSKIP("Windows keeps a read-only flag, not these permission bits");
+
+        ScratchFolder folder;
+        const QString file = folder.file(throughLink ? "tanks.txt" : "previous.txt");
+        folder.write(QFileInfo(file).fileName(), HealthyFile);
+        QVERIFY(QFile::setPermissions(file, permissions));
+        if (throughLink)
+            QVERIFY(MakeSymbolicLink("tanks.txt", folder.file("previous.txt")));
+        QCOMPARE(TankFiles(folder.dataFolder()).save(WorkedExample()), std::nullopt);
+
+        QCOMPARE(QFileInfo(folder.file("previous.txt")).isSymLink(), throughLink);
+        QCOMPARE(ReadFile(file), Fixture("carryover/worked-example"));
+        // The user's own bits, which Qt also reports as ReadUser and WriteUser.
+        const QFile::Permissions kept =
+            QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(kept, permissions);
+    }
+
+    // A file longer than its size says (a file of /proc says 0) is read up to the bound and
+    // not past it: the bound is on what is read, not on what was measured.
+    void readBoundHoldsPastTheMeasuredSize_data() {
+        QTest::addColumn<bool>("withinTheBound");
+        QTest::newRow("bound above its length: read whole") << true;
+        QTest::newRow("bound below its length: refused") << false;
+    }
+
+    void readBoundHoldsPastTheMeasuredSize() {
+        QFETCH(bool, withinTheBound);
+        const QString file = QStringLiteral("/proc/self/cmdline");
+        if (QFileInfo(file).size() != 0)
+            QSKIP("no file here that says it is empty and is not");
+        const std::optional<QByteArray> content = ReadFile(file);
+        QVERIFY(content && content->size() > 2);
+
+        const qint64 bound = withinTheBound ? content->size() : content->size() - 2;
+        QByteArray read;
+        const std::optional<FileFailure> failure = fileops::ReadAtMost(file, bound, read);
+        if (withinTheBound) {
+            QCOMPARE(failure, std::nullopt);
+            QCOMPARE(read, *content);
+            return;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->cause, FileFailure::Cause::TooLarge);
+        QCOMPARE(read, QByteArray());
     }
 
     void healthyLoadKeepsNoCopy() {
