@@ -69,6 +69,9 @@ class LogHistoryTest : public QObject {
     void everyRowInTurn();
     void sortedAtScale_data();
     void sortedAtScale();
+    void namesApartOnlyInTheLastByteStayApart();
+    void boundOfTheFile_data();
+    void boundOfTheFile();
 };
 
 // small-log.dat: records 1-4 on 2024-03-04, 5-8 on 2024-04-11, 9-13 on 2024-05-02; record 9 has
@@ -165,6 +168,24 @@ void LogHistoryTest::namesShownAlikeSortAsEqual() {
              CellText(*history.row(1), Column::Tank, DateForm::Iso));
     history.sortBy(Column::Tank, static_cast<Qt::SortOrder>(order));
     QCOMPARE(Shown(history), (Records{4, 3, 2, 1}));
+}
+
+// The log keeps 20 bytes of a name: two names apart only in the twentieth sort and filter as
+// the different names they are.
+void LogHistoryTest::namesApartOnlyInTheLastByteStayApart() {
+    QTemporaryDir folder;
+    const QDateTime noon = At(2024, 3, 4, 12, 0, 0);
+    const LogNumbers numbers{1, 800, 200, 5, 1, 0};
+    const QByteArray log = Bytes({Record("Super Unleaded TankA", noon, numbers),
+                                  Record("Super Unleaded TankB", noon.addSecs(60), numbers)});
+    LogHistory history;
+    QVERIFY(history.open(WriteLog(folder.path(), log)));
+    // Alike, they would show newest first.
+    history.sortBy(Column::Tank, Qt::AscendingOrder);
+    QCOMPARE(Shown(history), (Records{1, 2}));
+    history.sortBy(std::nullopt);
+    history.setNameFilter(QStringLiteral("tanka"));
+    QCOMPARE(Shown(history), (Records{1}));
 }
 
 void LogHistoryTest::filtered_data() {
@@ -364,6 +385,32 @@ void LogHistoryTest::sortedAtScale() {
         QVERIFY2(inOrder, qPrintable(QStringLiteral("rows %1 and %2").arg(r - 1).arg(r)));
         before = row;
     }
+}
+
+// The largest file the history opens, and one record more, which it refuses before it reads:
+// sparse files, which cost nothing on disk.
+void LogHistoryTest::boundOfTheFile_data() {
+    QTest::addColumn<qint64>("records");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("the bound") << MaxHistoryRecords << true;
+    QTest::newRow("one record more") << MaxHistoryRecords + 1 << false;
+}
+
+void LogHistoryTest::boundOfTheFile() {
+    QFETCH(qint64, records);
+    QFETCH(bool, opens);
+
+    QTemporaryDir folder;
+    QFile log(folder.filePath(QStringLiteral("log.dat")));
+    QVERIFY(log.open(QIODevice::WriteOnly) && log.resize(records * LogRecordSize));
+    log.close();
+    LogHistory history;
+    QCOMPARE(history.open(log.fileName()), opens);
+    QCOMPARE(history.rowCount(), opens ? records : 0);
+    if (!opens)
+        QCOMPARE(history.errorString(), "it holds 10,000,001 records, more than the 10,000,000 the "
+                                        "history can show; it is not a delivery log, or it is "
+                                        "damaged");
 }
 
 QTEST_GUILESS_MAIN(LogHistoryTest)
