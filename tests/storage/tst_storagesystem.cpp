@@ -482,6 +482,7 @@ class StorageSystemTest : public QObject {
     // step takes back the file it made through the link and leaves the link as it was.
     void failedSaveThroughLinkToNewLogKeepsTheLink() {
         for (int operation = 1;; ++operation) {
+            QVERIFY2(operation < 100, "the save never succeeded");
             const QByteArray row = QByteArray::number(operation);
             ScratchFolder folder;
             QVERIFY(::symlink("target.dat", QFile::encodeName(folder.file("log.dat"))) == 0);
