@@ -66,8 +66,9 @@ class MinimizedScreensTest(unittest.TestCase):
     @staticmethod
     def minimize(session, window):
         session.run("xdotool", "windowminimize", window)
-        wait_for(lambda: "Iconic" in session.run("xprop", "-id", window, "WM_STATE"),
-                 "the screen to be minimized")
+        # Iconic is said at the start; the frame goes only at the end of openbox's animation.
+        wait_for(lambda: "Iconic" in session.run("xprop", "-id", window, "WM_STATE")
+                 and not session.viewable(window), "the screen to be minimized")
 
     @staticmethod
     def task_list(session):

@@ -176,6 +176,10 @@ class XSession:
         self._display.sync()
         return self.visible_window(title)
 
+    def viewable(self, window):
+        """Whether the window shows on the screen: mapped, and inside a mapped frame."""
+        return self._window(window).get_attributes().map_state == X.IsViewable
+
     def window_class(self, window):
         """The WM_CLASS pair of a window: (instance name, class name)."""
         return self._window(window).get_wm_class()
