@@ -27,6 +27,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -265,11 +266,23 @@ void HistoryWindow::openClicked() {
     table_->resizeColumnsToContents();
 }
 
+QString HistoryWindow::proposedCsvFile() {
+    LogHistory& history = model_->history();
+    const QFileInfo log(history.fileName());
+    QString name = log.completeBaseName() + QStringLiteral("-deliveries");
+    if (const auto days = history.shownDays())
+        name += QStringLiteral("-%1-to-%2")
+                    .arg(days->first.toString(Qt::ISODate), days->second.toString(Qt::ISODate));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = log.absolutePath();
+    return QDir(folder).filePath(name + QStringLiteral(".csv"));
+}
+
 void HistoryWindow::exportClicked() {
-    const QFileInfo log(model_->history().fileName());
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export CSV"), log.absolutePath() + QStringLiteral("/history.csv"),
-        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), proposedCsvFile(),
+                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
     // Ignored: exportCsv() has told the operator either way.
     if (!chosen.isEmpty())
         std::ignore = exportCsv(chosen);

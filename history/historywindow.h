@@ -40,6 +40,9 @@ class HistoryWindow : public QMainWindow {
     // The shown rows to csvFile, or a message box saying why not; "Export CSV" asks for
     // the file and calls this.
     [[nodiscard]] bool exportCsv(const QString& csvFile);
+    // The file "Export CSV" proposes: in the documents folder, named after the log and the
+    // days of the rows shown, such as log-deliveries-2024-03-01-to-2024-12-31.csv.
+    QString proposedCsvFile();
     // "Print...": the system's print dialog, then the report on the printer chosen there.
     void print();
     // "Print Preview": the report's pages in a window, from which they can be printed too.

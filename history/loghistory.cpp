@@ -3,6 +3,7 @@
 #include "core/windows1252.h"
 #include "history/slotorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -202,6 +203,30 @@ std::optional<HistoryRow> LogHistory::row(qint64 row) {
     if (!slot)
         return std::nullopt;
     return rowOf(std::move(*slot));
+}
+
+std::optional<std::pair<QDate, QDate>> LogHistory::shownDays() {
+    if (!keys_) {
+        keys_.emplace();
+        if (!keys_->build(reader_)) {
+            keys_.reset();
+            return std::nullopt;
+        }
+    }
+    std::optional<double> first;
+    std::optional<double> last;
+    const qint64 rows = rowCount();
+    for (qint64 row = 0; row < rows; ++row) {
+        const qint64 slot = slotOfRow(row);
+        if (!keys_->datePlausible(slot))
+            continue;
+        const double date = keys_->saveDate(slot);
+        first = std::min(first.value_or(date), date);
+        last = std::max(last.value_or(date), date);
+    }
+    if (!first)
+        return std::nullopt;
+    return std::pair{WallTimeFromSaveDate(*first)->date, WallTimeFromSaveDate(*last)->date};
 }
 
 HistoryRow LogHistory::rowOf(LogSlot slot) const {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mtbe {
@@ -76,6 +77,10 @@ class LogHistory {
     // row. The visit returns false to stop. False when stopped, or when a read failed or the
     // file no longer held a row.
     [[nodiscard]] bool forEachRow(const std::function<bool(const HistoryRow&)>& visit);
+
+    // The first and the last day of the plausible save dates among the rows shown; none when
+    // no row has one, or the keys cannot be read.
+    std::optional<std::pair<QDate, QDate>> shownDays();
 
     qint64 slotCount() const { return reader_.slotCount(); }
     qint64 tailBytes() const { return reader_.tailBytes(); }

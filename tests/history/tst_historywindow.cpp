@@ -29,6 +29,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,6 +168,8 @@ class HistoryWindowTest : public QObject {
     void longPrintAsked_data();
     void longPrintAsked();
     void exportCsvOfShownRows();
+    void proposedCsvFile_data();
+    void proposedCsvFile();
     void exportFailureTold();
     void exportToFullDisk_data();
     void exportToFullDisk();
@@ -552,6 +555,36 @@ void HistoryWindowTest::exportCsvOfShownRows() {
     const QList<QByteArray> lines = filtered.readAll().split('\n');
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines[1].contains(",Mid-grade,") && lines[2].contains(",Mid-grade,"));
+}
+
+void HistoryWindowTest::proposedCsvFile_data() {
+    QTest::addColumn<QString>("nameFilter");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QString>("file");
+
+    // clang-format off
+    QTest::newRow("every row")             << QString()              << QDate()             << "small-log-deliveries-2024-03-04-to-2024-05-02.csv";
+    QTest::newRow("from a day on")         << QString()              << QDate(2024, 4, 1)   << "small-log-deliveries-2024-04-11-to-2024-05-02.csv";
+    QTest::newRow("the days of one tank")  << QStringLiteral("diesel") << QDate()           << "small-log-deliveries-2024-04-11-to-2024-04-11.csv";
+    QTest::newRow("no row shown")          << QStringLiteral("kerosene") << QDate()         << "small-log-deliveries.csv";
+    // clang-format on
+}
+
+// "Export CSV" proposes a file in the documents folder named after the log and the days of
+// the rows shown, so that exports of several views do not overwrite each other.
+void HistoryWindowTest::proposedCsvFile() {
+    QFETCH(QString, nameFilter);
+    QFETCH(QDate, from);
+    QFETCH(QString, file);
+
+    HistoryWindow window(SmallLog());
+    HistoryFilter filter;
+    filter.name = nameFilter;
+    filter.from = from;
+    window.model().setFilter(filter);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(!documents.isEmpty());
+    QCOMPARE(window.proposedCsvFile(), QDir(documents).filePath(file));
 }
 
 void HistoryWindowTest::exportFailureTold() {
