@@ -24,11 +24,32 @@ QString TankList(const std::vector<int>& indexes) {
     return QStringLiteral("Tanks %1 and %2").arg(numbers.join(QStringLiteral(", ")), last);
 }
 
+// What lets a save through, by what the reason tells of.
+QString Remedy(FailureKind kind) {
+    switch (kind) {
+    case FailureKind::NoSpace:
+        return QStringLiteral("free disk space on the drive that holds the file");
+    case FailureKind::NotWritable:
+        return QStringLiteral("make the file and its folder writable: remove the file's read-only "
+                              "mark, or ask whoever looks after this PC or the shared drive to "
+                              "let you change them");
+    case FailureKind::InUse:
+        return QStringLiteral("close the program that holds the file open (a spreadsheet "
+                              "showing log.dat, say)");
+    case FailureKind::DriveMissing:
+        return QStringLiteral("connect the drive or network share that holds the folder, and "
+                              "check that the folder is still there");
+    case FailureKind::Other:
+        break;
+    }
+    return QStringLiteral("fix the cause, for example by freeing disk space");
+}
+
 // What each choice after a failed save leaves, told as it is: a failure that could not be
 // undone changes what staying, exiting or trying again means.
 QString Choices(const SaveFailure& failure) {
     QString text =
-        QStringLiteral("Try Again: save once more, for example after freeing disk space");
+        QStringLiteral("Try Again: save once more (first: %1)").arg(Remedy(failure.kind));
     text += failure.logIntact ? QStringLiteral(".\n")
                               : QStringLiteral("; the delivery log will then hold some records of "
                                                "this run twice.\n");
@@ -77,6 +98,23 @@ QString AlreadyRunningText(const FolderLock& lock) {
                           "the Task Manager on Windows, with kill on Linux) and start again. "
                           "This one ends now and has read and changed no file.")
         .arg(who, file);
+}
+
+QString NoLockFileText(const FolderLock& lock) {
+    const NoLockFile why = *lock.noLockFile();
+    QString remedy = Remedy(why.kind);
+    remedy[0] = remedy[0].toUpper();
+    return QStringLiteral("The calculator cannot write to its data folder: its lock file %1 "
+                          "could not be made.\n\nReason: %2\n\n"
+                          "It runs all the same, but \"Exit Program\" can save the tanks only "
+                          "where previous.txt and log.dat themselves may be written, and a "
+                          "second calculator on this folder is not kept out. %3, then start "
+                          "the calculator again.")
+        .arg(QDir::toNativeSeparators(lock.shownFile()), why.reason, remedy);
+}
+
+void ShowNoLockFile(QWidget* parent, const FolderLock& lock) {
+    QMessageBox::warning(parent, parent->windowTitle(), NoLockFileText(lock));
 }
 
 QString TakenOverText(const FolderLock& lock) {

@@ -1,8 +1,8 @@
 #pragma once
 // Everything the operator is told about the data folder: a second calculator on the same
-// folder at the start, a lock of another PC taken over, a damaged carry-over file at the first
-// show of the calculation screen, and a failed save at "Exit Program". The boxes with a parent
-// stand over that screen and bear its title.
+// folder at the start, a folder that takes no lock file, a lock of another PC taken over, a damaged
+// carry-over file at the first show of the calculation screen, and a failed save at "Exit Program".
+// The boxes with a parent stand over that screen and bear its title.
 
 #include "storage/tankfiles.h"
 
@@ -16,6 +16,9 @@ class FolderLock;
 
 QString AlreadyRunningText(const FolderLock& lock);
 void ShowAlreadyRunning(const FolderLock& lock);
+// The folder takes no lock file (read-only, full, no permission): told at the start.
+QString NoLockFileText(const FolderLock& lock);
+void ShowNoLockFile(QWidget* parent, const FolderLock& lock);
 // The lock another PC's calculator stopped renewing was taken over at this start.
 QString TakenOverText(const FolderLock& lock);
 void ShowTakenOver(QWidget* parent, const FolderLock& lock);

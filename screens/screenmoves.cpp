@@ -34,6 +34,9 @@ ScreenMoves::Start ScreenMoves::start() {
     }
     front_.listen([this] { comeForward(); });
     splash_->showScreen();
+    // Told over the start screen, before the operator types.
+    if (lock_.noLockFile())
+        QTimer::singleShot(0, splash_.get(), [this] { ShowNoLockFile(splash_.get(), lock_); });
     if (lock_.takenOver())
         QTimer::singleShot(0, splash_.get(), [this] { ShowTakenOver(splash_.get(), lock_); });
     return Start::Running;

@@ -11,6 +11,9 @@
 
 namespace mtbe {
 
+const QString AnotherProgramSaving =
+    QStringLiteral("another program is saving to it; try again in a moment");
+
 namespace {
 
 // Another save holds the lock for the few milliseconds of its write and syncs.
@@ -46,8 +49,7 @@ QByteArray Placed(const QByteArray& records, qint64 length, qint64 start) {
             break;
         }
         if (waited.elapsed() >= LockWaitMs)
-            return OtherFailure(
-                QStringLiteral("another program is saving to it; try again in a moment"));
+            return OtherFailure(AnotherProgramSaving);
         QThread::msleep(LockRetryMs);
     }
 }

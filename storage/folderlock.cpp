@@ -33,9 +33,12 @@ FolderLock::FolderLock(const DataFolder& folder, std::chrono::milliseconds renew
 FolderLock::Result FolderLock::lock() {
     holder_.reset();
     takenOver_.reset();
+    noLockFile_.reset();
     if (!lock_.tryLock(0)) {
-        if (lock_.error() != QLockFile::LockFailedError)
+        if (lock_.error() != QLockFile::LockFailedError) {
+            noLockFile_ = whyNoLockFile();
             return Result::NotPossible;
+        }
         holder_ = readHolder();
         if (!holder_ || !staleOnAnotherPc(*holder_) || !takeOverStale())
             return Result::HeldElsewhere;
@@ -44,6 +47,26 @@ FolderLock::Result FolderLock::lock() {
     }
     renewal_.start();
     return Result::Locked;
+}
+
+// QLockFile tells no reason: making, writing and syncing a file of the lock's name does. What
+// was made is removed again.
+NoLockFile FolderLock::whyNoLockFile() const {
+    QString reason;
+    QFile probe;
+    if (const auto failure = platform::OpenRegularFile(probe, file_, platform::Access::CreateNew)) {
+        reason = failure->reason;
+    } else {
+        if (probe.write("\n", 1) != 1)
+            reason = probe.errorString();
+        else if (const auto unsynced = platform::SyncData(probe))
+            reason = unsynced->reason;
+        else
+            reason = QStringLiteral("the lock file could be made only on a second try");
+        probe.close();
+        QFile::remove(file_);
+    }
+    return {reason, KindOfReason(reason)};
 }
 
 // The lines QLockFile writes: process id, program, host name, machine id, boot id.

@@ -8,6 +8,7 @@
 // calculator that crashed or lost power on a PC sharing the folder locks nobody out for good.
 
 #include "storage/datafolder.h"
+#include "storage/failurekind.h"
 
 #include <QDateTime>
 #include <QLockFile>
@@ -18,6 +19,12 @@
 #include <optional>
 
 namespace mtbe {
+
+// Why the folder takes no lock file.
+struct NoLockFile {
+    QString reason;
+    FailureKind kind;
+};
 
 // Who holds a lock file, as it records it.
 struct LockHolder {
@@ -47,11 +54,14 @@ class FolderLock {
     std::optional<LockHolder> holder() const { return holder_; }
     // After Locked: the calculator on another PC whose unrenewed lock this one took over.
     std::optional<LockHolder> takenOver() const { return takenOver_; }
+    // After NotPossible.
+    std::optional<NoLockFile> noLockFile() const { return noLockFile_; }
     QString shownFile() const { return shownFile_; }
 
     static const QString FileName;
 
   private:
+    NoLockFile whyNoLockFile() const;
     std::optional<LockHolder> readHolder() const;
     bool staleOnAnotherPc(const LockHolder& holder) const;
     bool takeOverStale();
@@ -63,6 +73,7 @@ class FolderLock {
     QTimer renewal_;
     std::optional<LockHolder> holder_;
     std::optional<LockHolder> takenOver_;
+    std::optional<NoLockFile> noLockFile_;
 };
 
 } // namespace mtbe

@@ -234,6 +234,22 @@ std::optional<FileFailure> TouchFile(const QString& name) {
     return std::nullopt;
 }
 
+std::vector<std::pair<QString, FailureKind>> KnownReasons() {
+    std::vector<std::pair<QString, FailureKind>> known;
+    const std::pair<int, FailureKind> errors[] = {
+        {ENOSPC, FailureKind::NoSpace},         {EDQUOT, FailureKind::NoSpace},
+        {EACCES, FailureKind::NotWritable},     {EPERM, FailureKind::NotWritable},
+        {EROFS, FailureKind::NotWritable},      {ETXTBSY, FailureKind::InUse},
+        {ENOENT, FailureKind::DriveMissing},    {ENODEV, FailureKind::DriveMissing},
+        {ENXIO, FailureKind::DriveMissing},     {ESTALE, FailureKind::DriveMissing},
+        {ENOTCONN, FailureKind::DriveMissing},  {EHOSTDOWN, FailureKind::DriveMissing},
+        {ENOMEDIUM, FailureKind::DriveMissing},
+    };
+    for (const auto& [error, kind] : errors)
+        known.emplace_back(qt_error_string(error), kind);
+    return known;
+}
+
 void KillThisProcess() {
     ::raise(SIGKILL);
     ::_exit(137); // not reached: SIGKILL cannot be caught

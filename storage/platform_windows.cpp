@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -213,6 +215,37 @@ std::optional<FileFailure> TouchFile(const QString& name) {
     if (!set)
         return failure;
     return std::nullopt;
+}
+
+std::vector<std::pair<QString, FailureKind>> KnownReasons() {
+    std::vector<std::pair<QString, FailureKind>> known;
+    // Windows' own codes, and the C runtime's errno where a descriptor's write failed.
+    const std::pair<DWORD, FailureKind> codes[] = {
+        {ERROR_DISK_FULL, FailureKind::NoSpace},
+        {ERROR_HANDLE_DISK_FULL, FailureKind::NoSpace},
+        {ERROR_SHARING_VIOLATION, FailureKind::InUse},
+        {ERROR_LOCK_VIOLATION, FailureKind::InUse},
+        {ERROR_ACCESS_DENIED, FailureKind::NotWritable},
+        {ERROR_WRITE_PROTECT, FailureKind::NotWritable},
+        {ERROR_NOT_READY, FailureKind::DriveMissing},
+        {ERROR_PATH_NOT_FOUND, FailureKind::DriveMissing},
+        {ERROR_INVALID_DRIVE, FailureKind::DriveMissing},
+        {ERROR_BAD_NETPATH, FailureKind::DriveMissing},
+        {ERROR_BAD_NET_NAME, FailureKind::DriveMissing},
+        {ERROR_NETNAME_DELETED, FailureKind::DriveMissing},
+        {ERROR_DEV_NOT_EXIST, FailureKind::DriveMissing},
+        {ERROR_UNEXP_NET_ERR, FailureKind::DriveMissing},
+    };
+    for (const auto& [code, kind] : codes)
+        known.emplace_back(qt_error_string(static_cast<int>(code)), kind);
+    const std::pair<int, FailureKind> errors[] = {
+        {ENOSPC, FailureKind::NoSpace},
+        {EACCES, FailureKind::NotWritable},
+        {EROFS, FailureKind::NotWritable},
+    };
+    for (const auto& [error, kind] : errors)
+        known.emplace_back(QString::fromLocal8Bit(std::strerror(error)), kind);
+    return known;
 }
 
 void KillThisProcess() {

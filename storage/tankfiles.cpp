@@ -238,9 +238,10 @@ SaveFailure TankFiles::failure(const QString& name, const QString& reason) const
         return SaveFailure{folder_.shownFile(name),
                            QStringLiteral("its folder %1 was deleted while the calculator ran, so "
                                           "no file can be saved in it (%2)")
-                               .arg(QDir::toNativeSeparators(folder), reason)};
+                               .arg(QDir::toNativeSeparators(folder), reason),
+                           FailureKind::DriveMissing};
     }
-    return SaveFailure{folder_.shownFile(name), reason};
+    return SaveFailure{folder_.shownFile(name), reason, KindOfReason(reason)};
 }
 
 SaveFailure TankFiles::undo(DeliveryLogFile& log, SaveFailure failure) {

@@ -5,6 +5,7 @@
 
 #include "core/tankset.h"
 #include "storage/datafolder.h"
+#include "storage/failurekind.h"
 
 #include <QString>
 
@@ -47,8 +48,9 @@ struct LoadOutcome {
 };
 
 struct SaveFailure {
-    QString file;   // full path of the file that failed
-    QString reason; // the system's reason (QFile::errorString() or strerror)
+    QString file;                          // full path of the file that failed
+    QString reason;                        // the system's reason (QFile::errorString() or strerror)
+    FailureKind kind = FailureKind::Other; // what the reason tells of, for the advice
     // The damaged previous.txt can be neither copied nor renamed: saving anyway replaces it
     // and loses it, which only the operator may decide (replaceWithoutKeeping()).
     bool keptCopyImpossible = false;

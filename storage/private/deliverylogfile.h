@@ -13,6 +13,9 @@
 
 namespace mtbe {
 
+// The reason when another save holds log.dat's lock for longer than a save waits.
+extern const QString AnotherProgramSaving;
+
 class DeliveryLogFile {
   public:
     explicit DeliveryLogFile(QString name);

@@ -5,11 +5,14 @@
 // scripts/windows builds the Windows one. A result without a value is success; otherwise it
 // holds the failure, with the system's reason.
 
+#include "storage/failurekind.h"
 #include "storage/private/filefailure.h"
 
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QFile;
 class QFileDevice;
@@ -79,6 +82,9 @@ void FailWritesBeyondTheSizeLimit();
 // Sets the file's modification time to now, as `touch` does; for a file another handle of this
 // process holds open with no write sharing too (Windows).
 [[nodiscard]] std::optional<FileFailure> TouchFile(const QString& name);
+// The system's texts for the errors whose kind the advice tells apart, as the failures word
+// them, with their kinds.
+[[nodiscard]] std::vector<std::pair<QString, FailureKind>> KnownReasons();
 // Ends this process at once, as a crash or a power cut would, with nothing flushed or
 // cleaned up: SIGKILL on POSIX, TerminateProcess on Windows. For the tests' fault hook.
 [[noreturn]] void KillThisProcess();

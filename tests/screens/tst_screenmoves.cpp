@@ -390,9 +390,16 @@ void ScreenMovesTest::failedExitSaveOffersThreeChoices() {
     QFETCH(QString, answer);
     QFETCH(int, endCalls);
     QFETCH(bool, saved);
-    // A folder that does not exist yet: the load starts blank, the save cannot create files.
+    // A folder that does not exist yet: told at the start, the load starts blank, the save
+    // cannot create files.
     const QString folder = file(QStringLiteral("not-yet"));
-    startIn(folder);
+    {
+        MessageAnswerer atStart(QStringLiteral("OK"));
+        startIn(folder);
+        QTRY_COMPARE(atStart.texts.size(), 1);
+        QVERIFY2(atStart.texts.front().contains(QStringLiteral("Connect the drive")),
+                 qPrintable(atStart.texts.front()));
+    }
     click(Button(screens_->startScreen(), "Command2"));
     calcform* calc = screens_->calculationScreen();
     Box(calc, "Text0", 0)->setText(QStringLiteral("Regular 2"));
@@ -407,6 +414,7 @@ void ScreenMovesTest::failedExitSaveOffersThreeChoices() {
     const QString text = answerer.texts.front();
     QVERIFY2(text.contains(QDir::toNativeSeparators(folder)), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Reason: ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("(first: connect the drive")), qPrintable(text));
     QCOMPARE(endCalls_, endCalls);
     QCOMPARE(QFile::exists(folder + QStringLiteral("/previous.txt")), saved);
     QCOMPARE(QFileInfo(folder + QStringLiteral("/log.dat")).size(), saved ? 4 * 52 : 0);

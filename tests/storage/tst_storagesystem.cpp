@@ -3,7 +3,9 @@
 // nobody through setpriv. A case that cannot run here skips and says why.
 
 #include "storage/deliverylog.h"
+#include "storage/folderlock.h"
 #include "storage/private/carryover.h"
+#include "storage/private/deliverylogfile.h"
 #include "storage/private/faultpoint.h"
 #include "storage/tankfiles.h"
 #include "tests/storage/testdata.h"
@@ -13,9 +15,13 @@
 #include "tests/support/programrun.h"
 #include "tests/support/scratchfolder.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +128,7 @@ class StorageSystemTest : public QObject {
         QVERIFY(failure);
         QCOMPARE(failure->file, folder.file(failingFile));
         QVERIFY2(failure->reason.contains(qt_error_string(ENOSPC)), qPrintable(failure->reason));
+        QCOMPARE(failure->kind, FailureKind::NoSpace);
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
         QCOMPARE(folder.read("log.dat"), Pattern(logLength));
 
@@ -173,8 +180,78 @@ class StorageSystemTest : public QObject {
         QVERIFY(failure);
         QCOMPARE(failure->file, QDir(view.path()).filePath("log.dat"));
         QVERIFY2(failure->reason.contains(qt_error_string(EROFS)), qPrintable(failure->reason));
+        QCOMPARE(failure->kind, FailureKind::NotWritable);
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
         QCOMPARE(folder.read("log.dat"), Pattern(208));
+    }
+
+    void reasonKinds_data() {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<FailureKind>("kind");
+        const QString putBack = QStringLiteral("; log.dat could not be put back as it was: ");
+        // clang-format off
+        QTest::newRow("disk full")            << qt_error_string(ENOSPC) << FailureKind::NoSpace;
+        QTest::newRow("quota")                << qt_error_string(EDQUOT) << FailureKind::NoSpace;
+        QTest::newRow("no permission")        << qt_error_string(EACCES) << FailureKind::NotWritable;
+        QTest::newRow("read-only mount")      << qt_error_string(EROFS)  << FailureKind::NotWritable;
+        QTest::newRow("another save")         << AnotherProgramSaving    << FailureKind::InUse;
+        QTest::newRow("marked read-only")     << MarkedReadOnly().reason << FailureKind::NotWritable;
+        QTest::newRow("device gone")          << qt_error_string(ENODEV) << FailureKind::DriveMissing;
+        QTest::newRow("stale network file")   << qt_error_string(ESTALE) << FailureKind::DriveMissing;
+        QTest::newRow("I/O error")            << qt_error_string(EIO)    << FailureKind::Other;
+        QTest::newRow("full, then no permission to put back") << qt_error_string(ENOSPC) + putBack + qt_error_string(EACCES) << FailureKind::NoSpace;
+        QTest::newRow("no permission, then full")             << qt_error_string(EACCES) + putBack + qt_error_string(ENOSPC) << FailureKind::NotWritable;
+        // clang-format on
+    }
+
+    // The advice follows the first system error a reason names.
+    void reasonKinds() {
+        QFETCH(QString, reason);
+        QFETCH(FailureKind, kind);
+        QCOMPARE(KindOfReason(reason), kind);
+    }
+
+    void lockFileThatCannotBeMadeSaysWhy_data() {
+        QTest::addColumn<bool>("full"); // else read-only
+        QTest::addColumn<int>("error");
+        QTest::addColumn<FailureKind>("kind");
+        QTest::newRow("full tmpfs") << true << ENOSPC << FailureKind::NoSpace;
+        QTest::newRow("read-only bind mount") << false << EROFS << FailureKind::NotWritable;
+    }
+
+    // The start tells why the folder takes no lock file, and leaves no file of its own behind.
+    void lockFileThatCannotBeMadeSaysWhy() {
+        QFETCH(bool, full);
+        QFETCH(int, error);
+        QFETCH(FailureKind, kind);
+        if (!IsRoot())
+            QSKIP("mounting needs root");
+        ScratchFolder folder;
+        folder.write("previous.txt", HealthyFile);
+        QTemporaryDir view;
+        std::vector<std::unique_ptr<Mount>> mounts;
+        if (full) {
+            mounts.push_back(std::make_unique<Mount>(
+                QStringList{"-t", "tmpfs", "-o", "size=64k,mode=0755", "tmpfs"}, view.path()));
+        } else {
+            mounts.push_back(
+                std::make_unique<Mount>(QStringList{"--bind", folder.path()}, view.path()));
+            mounts.push_back(
+                std::make_unique<Mount>(QStringList{"-o", "remount,bind,ro"}, view.path()));
+        }
+        for (const auto& mount : mounts)
+            if (!mount->mounted())
+                QSKIP(qPrintable("cannot mount here: " + mount->failure()));
+        if (full)
+            FillUp(QDir(view.path()).filePath("filler"));
+        const QStringList before = QDir(view.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+        FolderLock lock(DataFolder{view.path(), SystemClock});
+        QCOMPARE(lock.lock(), FolderLock::Result::NotPossible);
+        QVERIFY(lock.noLockFile());
+        QCOMPARE(lock.noLockFile()->reason, qt_error_string(error));
+        QCOMPARE(lock.noLockFile()->kind, kind);
+        QCOMPARE(QDir(view.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
     }
 
     void asUnprivilegedUser_data() {
