@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 
 using namespace mtbe;
@@ -45,6 +46,8 @@ class ScreenMovesTest : public QObject {
     void helpAndBackKeepsEverythingAndLoadsOnce();
     void enterAndEscapeMoveNothing();
     void closeRequestsAreIgnoredOnEveryScreen();
+    void screensAndControlsAreQtClassesOfTheirOwn_data();
+    void screensAndControlsAreQtClassesOfTheirOwn();
 
     void damagedFileIsReportedOnceAfterTheScreenShows();
     void exitSavesAndEnds();
@@ -304,6 +307,39 @@ void ScreenMovesTest::enterAndEscapeMoveNothing() {
             QTest::keyClick(focus, key);
     }
     QCOMPARE(visibleScreens(), QList<QWidget*>{help});
+}
+
+// Without its own Q_OBJECT a class passes for its base: metaObject() names the base, and
+// qobject_cast to the class takes any widget of the base.
+void ScreenMovesTest::screensAndControlsAreQtClassesOfTheirOwn_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control"); // empty: the screen itself
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("baseName");
+    // clang-format off
+    QTest::newRow("start screen")       << "splash"   << ""         << "mtbe::splash"       << "mtbe::ScreenWindow";
+    QTest::newRow("emblem")             << "splash"   << "Picture1" << "mtbe::PictureBox"   << "QWidget";
+    QTest::newRow("help screen")        << "helpform" << ""         << "mtbe::helpform"     << "mtbe::ScreenWindow";
+    QTest::newRow("calculation screen") << "calcform" << ""         << "mtbe::calcform"     << "mtbe::ScreenWindow";
+    QTest::newRow("a line's caption")   << "calcform" << "Label1"   << "mtbe::CaptionLabel" << "QLabel";
+    // clang-format on
+}
+
+void ScreenMovesTest::screensAndControlsAreQtClassesOfTheirOwn() {
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(QString, className);
+    QFETCH(QString, baseName);
+    startIn(dir_.path());
+    click(Button(screens_->startScreen(), "Command1")); // "Help"
+    click(Button(screens_->helpScreen(), "Command1"));  // "Continue"
+    const std::map<QString, QWidget*> screens{{"splash", screens_->startScreen()},
+                                              {"helpform", screens_->helpScreen()},
+                                              {"calcform", screens_->calculationScreen()}};
+    QWidget* window = screens.at(screen);
+    const QObject* object = control.isEmpty() ? window : Child<QWidget>(window, control);
+    QCOMPARE(QString::fromLatin1(object->metaObject()->className()), className);
+    QCOMPARE(QString::fromLatin1(object->metaObject()->superClass()->className()), baseName);
 }
 
 void ScreenMovesTest::closeRequestsAreIgnoredOnEveryScreen() {
