@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
@@ -34,6 +37,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <tuple>
 
@@ -46,6 +50,9 @@ constexpr qint64 RowsPrintedWithoutAsking = 2000;
 constexpr int FilterDelayMs = 250;
 constexpr int ColumnWidthSampleRows = 64;
 constexpr int NewestSaveFirst = -1; // the sort "column" of the file backwards
+const QString GeometryKey = QStringLiteral("window/geometry");
+const QString HeaderKey = QStringLiteral("table/header"); // column widths and the sort
+const QString FiltersGroup = QStringLiteral("filters");
 
 // A count as the operator reads numbers, with the locale's group separators.
 QString CountText(qint64 value) {
@@ -74,7 +81,6 @@ QLineEdit* DateBox(const QString& name, QWidget* parent) {
     box->setObjectName(name);
     box->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
     box->setClearButtonEnabled(true);
-    box->setMaximumWidth(130);
     return box;
 }
 
@@ -100,10 +106,58 @@ HistoryWindow::HistoryWindow(const QString& logFile, QWidget* parent)
     connect(filterDelay_, &QTimer::timeout, this, &HistoryWindow::filterEdited);
     connect(model_, &HistoryTableModel::historyChanged, this, &HistoryWindow::historyChanged);
 
-    resize(1280, 760);
     // Ignored here and in openClicked(): historyChanged() says why a file cannot be read.
     std::ignore = model_->open(logFile);
     table_->resizeColumnsToContents();
+    restoreSettings();
+}
+
+// The first time, as large as suits the table but never beyond the screen; then as it was
+// left, as long as that lies within the current screen.
+void HistoryWindow::restoreSettings() {
+    QSettings settings;
+    const QRect screen = this->screen()->availableGeometry();
+    // Qt moves a restored window back onto the screen only when the platform tells it where
+    // the screen is; a window that no longer fits starts afresh.
+    if (!restoreGeometry(settings.value(GeometryKey).toByteArray()) ||
+        !screen.contains(geometry())) {
+        resize(QSize(1280, 760).boundedTo(screen.size() * 9 / 10));
+        move(screen.center() - rect().center());
+    }
+    QHeaderView* header = table_->horizontalHeader();
+    if (header->restoreState(settings.value(HeaderKey).toByteArray())) {
+        const int column = header->sortIndicatorSection();
+        model_->sort(column >= 0 && column < HistoryColumnCount ? column : NewestSaveFirst,
+                     header->sortIndicatorOrder());
+        sortChanged(column, header->sortIndicatorOrder());
+    }
+    settings.beginGroup(FiltersGroup);
+    filter_->setText(settings.value(QStringLiteral("name")).toString());
+    from_->setText(settings.value(QStringLiteral("from")).toString());
+    to_->setText(settings.value(QStringLiteral("to")).toString());
+    label_->setCurrentIndex(std::clamp(settings.value(QStringLiteral("label")).toInt(), 0, 2));
+    deliveriesOnly_->setChecked(settings.value(QStringLiteral("deliveriesOnly")).toBool());
+    settings.endGroup();
+    filterDelay_->stop(); // the filters apply at once, not after a typing pause
+    filterEdited();
+}
+
+void HistoryWindow::saveSettings() const {
+    QSettings settings;
+    settings.setValue(GeometryKey, saveGeometry());
+    settings.setValue(HeaderKey, table_->horizontalHeader()->saveState());
+    settings.beginGroup(FiltersGroup);
+    settings.setValue(QStringLiteral("name"), filter_->text());
+    settings.setValue(QStringLiteral("from"), from_->text());
+    settings.setValue(QStringLiteral("to"), to_->text());
+    settings.setValue(QStringLiteral("label"), label_->currentIndex());
+    settings.setValue(QStringLiteral("deliveriesOnly"), deliveriesOnly_->isChecked());
+    settings.endGroup();
+}
+
+void HistoryWindow::closeEvent(QCloseEvent* event) {
+    saveSettings();
+    QMainWindow::closeEvent(event);
 }
 
 HistoryWindow::~HistoryWindow() = default;
@@ -144,10 +198,15 @@ void HistoryWindow::createToolBar() {
     tools->addAction(openAction_);
     tools->addAction(reloadAction_);
     tools->addSeparator();
-    addFilters(tools);
-    tools->addSeparator();
     tools->addAction(exportAction_);
     tools->addAction(printAction_);
+    // The filters in a row of their own, over two lines: they fit a small screen whole instead
+    // of hiding behind the toolbar's overflow arrow.
+    addToolBarBreak();
+    auto* filters = addToolBar(QStringLiteral("Filters"));
+    filters->setObjectName(QStringLiteral("filters"));
+    filters->setMovable(false);
+    filters->addWidget(filterPanel());
 }
 
 void HistoryWindow::createTable() {
@@ -191,34 +250,37 @@ void HistoryWindow::createTable() {
 
 void HistoryWindow::createStatusBar() {
     summary_->setObjectName(QStringLiteral("summary"));
+    summary_->setWordWrap(true); // on a narrow screen over two lines rather than cut off
     statusBar()->addWidget(summary_, 1);
 }
 
-void HistoryWindow::addFilters(QToolBar* tools) {
-    const auto labelled = [&](const QString& text, QWidget* field) {
-        auto* label = new QLabel(text, tools);
+QWidget* HistoryWindow::filterPanel() {
+    auto* panel = new QWidget(this);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const auto labelled = [&](const QString& text, QWidget* field, int row, int column) {
+        auto* label = new QLabel(text, panel);
         label->setBuddy(field); // a screen reader names the field by its label
-        // Room before each label from the layout, not from spaces a screen reader would read.
-        label->setContentsMargins(label->fontMetrics().averageCharWidth(), 0, 0, 0);
-        tools->addWidget(label);
-        tools->addWidget(field);
+        grid->addWidget(label, row, column);
+        grid->addWidget(field, row, column + 1);
         field->setAccessibleName(text);
     };
     filter_->setObjectName(QStringLiteral("filter"));
     filter_->setPlaceholderText(QStringLiteral("all tanks"));
     filter_->setClearButtonEnabled(true);
-    filter_->setMaximumWidth(240);
-    labelled(QStringLiteral("Tank name:"), filter_);
-    labelled(QStringLiteral("From"), from_);
-    labelled(QStringLiteral("To"), to_);
+    labelled(QStringLiteral("Tank name:"), filter_, 0, 0);
     label_->setObjectName(QStringLiteral("label"));
     label_->addItems({QStringLiteral("any"), QStringLiteral("yes"), QStringLiteral("no")});
-    labelled(QStringLiteral("Label required:"), label_);
+    labelled(QStringLiteral("Label required:"), label_, 0, 2);
+    labelled(QStringLiteral("From"), from_, 1, 0);
+    labelled(QStringLiteral("To"), to_, 1, 2);
     // Every exit logs all four tanks, also those that got no fuel.
     deliveriesOnly_->setObjectName(QStringLiteral("deliveriesOnly"));
     deliveriesOnly_->setText(QStringLiteral("&Deliveries only"));
     deliveriesOnly_->setToolTip(QStringLiteral("Hide the tanks that got no fuel at a save"));
-    tools->addWidget(deliveriesOnly_);
+    grid->addWidget(deliveriesOnly_, 0, 4);
+    grid->setColumnStretch(5, 1);
+    return panel;
 }
 
 QMenu* HistoryWindow::sortMenu() {

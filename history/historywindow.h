@@ -21,7 +21,6 @@ class QMenu;
 class QPrinter;
 class QTableView;
 class QTimer;
-class QToolBar;
 
 namespace mtbe {
 
@@ -50,6 +49,10 @@ class HistoryWindow : public QMainWindow {
     // The printer the dialogs set up; it keeps their choices from one print to the next.
     QPrinter& reportPrinter();
 
+  protected:
+    // Remembers the window's place and size, the columns, the sort and the filters.
+    void closeEvent(QCloseEvent* event) override;
+
   private slots:
     void openClicked();
     void exportClicked();
@@ -62,7 +65,9 @@ class HistoryWindow : public QMainWindow {
     void createToolBar();
     void createTable();
     void createStatusBar();
-    void addFilters(QToolBar* tools);
+    QWidget* filterPanel();
+    void restoreSettings();
+    void saveSettings() const;
     QMenu* sortMenu();
     void sortChosen(int column);
     // The date typed in a date box; none for an empty box, an invalid date for bad text.

@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -149,6 +152,7 @@ class HistoryWindowTest : public QObject {
 
   private slots:
     void initTestCase();
+    void init();
     void rowsNewestFirst_data();
     void rowsNewestFirst();
     void cellsOfOneRow();
@@ -180,6 +184,9 @@ class HistoryWindowTest : public QObject {
     void fieldsNamedByTheirLabels_data();
     void fieldsNamedByTheirLabels();
     void tableNamed();
+    void fitsTheScreen();
+    void remembersItsSettings();
+    void restoredWithinTheScreen();
     void sortedByHeaderClick();
     void sortMenuKeysDistinct();
     void fileMenuEndsInTheWayOut();
@@ -187,8 +194,15 @@ class HistoryWindowTest : public QObject {
     void exportWithByteOrderMark();
 };
 
+// The window remembers its settings: the tests keep theirs apart from the user's, and each
+// test starts from none.
 void HistoryWindowTest::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void HistoryWindowTest::init() {
+    QSettings().clear();
 }
 
 void HistoryWindowTest::rowsNewestFirst_data() {
@@ -759,6 +773,95 @@ void HistoryWindowTest::tableNamed() {
         window.findChild<QTableView*>(QStringLiteral("table")));
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Delivery records"));
+}
+
+// The first time, the window fits the screen it opens on, whatever its size and scale: every
+// control, the table and the status line inside the screen and shown. ctest runs this test
+// on small screens too (tests/history/CMakeLists.txt).
+void HistoryWindowTest::fitsTheScreen() {
+    HistoryWindow window(SmallLog());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect screen = window.screen()->availableGeometry();
+    qInfo("screen %dx%d at %g device pixels a pixel", screen.width(), screen.height(),
+          window.screen()->devicePixelRatio());
+    QVERIFY2(screen.contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                            .arg(window.frameGeometry().width())
+                            .arg(window.frameGeometry().height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    QStringList controls{"filter", "from", "to", "label", "deliveriesOnly", "table", "summary"};
+    for (const QString& name : controls) {
+        auto* control = window.findChild<QWidget*>(name);
+        QVERIFY2(control && control->isVisible(), qPrintable(name));
+        const QRect inWindow(control->mapTo(&window, QPoint(0, 0)), control->size());
+        QVERIFY2(window.rect().contains(inWindow) && !control->visibleRegion().isEmpty(),
+                 qPrintable(name));
+        QVERIFY2(control->width() >= control->minimumSizeHint().width(), qPrintable(name));
+    }
+    for (auto* tools : window.findChildren<QToolBar*>())
+        for (QAction* action : tools->actions())
+            QVERIFY2(tools->widgetForAction(action)->isVisible(), qPrintable(action->text()));
+}
+
+// What the window was left as comes back at the next start: place and size, column widths,
+// the sort and every filter.
+void HistoryWindowTest::remembersItsSettings() {
+    const int tank = static_cast<int>(HistoryColumn::Tank);
+    const int refills = static_cast<int>(HistoryColumn::Refills);
+    QRect geometry;
+    {
+        HistoryWindow window(SmallLog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(QRect(QPoint(20, 30), QSize(640, 420)));
+        geometry = window.geometry();
+        window.findChild<QLineEdit*>(QStringLiteral("filter"))->setText(QStringLiteral("e"));
+        window.findChild<QComboBox*>(QStringLiteral("label"))->setCurrentIndex(1);
+        window.findChild<QCheckBox*>(QStringLiteral("deliveriesOnly"))->setChecked(true);
+        auto* table = window.findChild<QTableView*>(QStringLiteral("table"));
+        table->sortByColumn(refills, Qt::DescendingOrder);
+        table->horizontalHeader()->resizeSection(tank, 222);
+        window.close();
+    }
+    HistoryWindow window(SmallLog());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.geometry(), geometry);
+    QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("filter"))->text(), QStringLiteral("e"));
+    QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("label"))->currentIndex(), 1);
+    QVERIFY(window.findChild<QCheckBox*>(QStringLiteral("deliveriesOnly"))->isChecked());
+    QHeaderView* header =
+        window.findChild<QTableView*>(QStringLiteral("table"))->horizontalHeader();
+    QCOMPARE(header->sectionSize(tank), 222);
+    QCOMPARE(header->sortIndicatorSection(), refills);
+    // Names with an "e", label required, fuel delivered, by refills down ("Incalculable" and
+    // the empty cell last): at once, not after the typing pause.
+    QCOMPARE(ShownRecords(window.model()), (QList<qint64>{1, 2, 6, 9}));
+    QCOMPARE(window.model().history().sortOrder(), Qt::DescendingOrder);
+}
+
+// A window left larger than the screen it opens on now, or beyond its edge, comes back
+// within it.
+void HistoryWindowTest::restoredWithinTheScreen() {
+    {
+        HistoryWindow window(SmallLog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(QRect(QPoint(3000, 2000), QSize(4000, 3000)));
+        window.close();
+    }
+    HistoryWindow window(SmallLog());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect screen = window.screen()->availableGeometry();
+    QVERIFY2(screen.contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(window.frameGeometry().x())
+                            .arg(window.frameGeometry().y())
+                            .arg(window.frameGeometry().width())
+                            .arg(window.frameGeometry().height())));
 }
 
 // A click sorts by the column, a second one reverses, a third one shows newest save first.
