@@ -3,6 +3,7 @@
 #include "core/calculation.h"
 #include "core/conversions.h"
 #include "core/entrycheck.h"
+#include "core/windows1252.h"
 #include "printing/failuremessage.h"
 #include "printing/screenprint.h"
 #include "screens/captionlabel.h"
@@ -318,12 +319,18 @@ void calcform::Command1_Click() {
     std::array<ColumnTexts, TankCount> columns;
     // A name too long for previous.txt to carry is not stored: the tank keeps the one it had.
     std::vector<int> namesTooLong;
+    // The files hold names in Windows-1252: Line 1 shows a stored name as they will hold it,
+    // each character they cannot hold as "?", so the screen and the paper agree with them.
+    std::array<std::optional<QString>, TankCount> heldNames;
     for (int i = 0; i < TankCount; ++i) {
         const QString name = nameInColumn(i);
         const bool tooLong = name.size() > MaxTankNameLength;
         if (tooLong)
             namesTooLong.push_back(i);
-        columns[i] = {tooLong ? tankset_.tankname[i] : name.toStdString(),
+        const std::string held = FromWindows1252(ToWindows1252(name.toStdString()));
+        if (!tooLong && QString::fromStdString(held) != name)
+            heldNames[i] = QString::fromStdString(held);
+        columns[i] = {tooLong ? tankset_.tankname[i] : held,
                       Text1[i]->text().toStdString(), Text2[i]->text().toStdString(),
                       Text3[i]->text().toStdString(), Text4[i]->text().toStdString()};
     }
@@ -333,6 +340,10 @@ void calcform::Command1_Click() {
                                      &calcform::Text4, &calcform::Text5, &calcform::Text6,
                                      &calcform::text7};
     for (int i = 0; i < TankCount; ++i) {
+        if (heldNames[i]) {
+            wholeNames_[i] = *heldNames[i];
+            Text0[i]->setText(ShownName(*heldNames[i]));
+        }
         for (const ScreenChange& change : changes[i]) {
             if (change.kind == ScreenChange::Kind::BackColor) {
                 setLabelRowColor(i, change.color);

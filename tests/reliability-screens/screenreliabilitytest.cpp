@@ -226,11 +226,15 @@ void ScreenReliabilityTest::multiByteCharacters() {
         typeCharacter(Box(calc_, "Text0", i), character);
         QCOMPARE(Box(calc_, "Text0", i)->text(), QStringLiteral("Tank ") + character);
     }
-    // Every column holds the marker now, so Calculate only takes the names.
+    // Every column holds the marker now, so Calculate only takes the names, as the files will
+    // hold them: a character that Windows-1252 lacks becomes "?", on Line 1 too.
     QTest::mouseClick(Button(calc_, "Command1"), Qt::LeftButton);
-    for (int i = 0; i < TankCount; ++i)
-        QCOMPARE(QString::fromStdString(calc_->tanks().tankname[i]),
-                 QStringLiteral("Tank ") + character);
+    const QString held = QString::fromStdString(
+        FromWindows1252(ToWindows1252((QStringLiteral("Tank ") + character).toStdString())));
+    for (int i = 0; i < TankCount; ++i) {
+        QCOMPARE(QString::fromStdString(calc_->tanks().tankname[i]), held);
+        QCOMPARE(Box(calc_, "Text0", i)->text(), held);
+    }
 }
 
 void ScreenReliabilityTest::longPasteKeptWhole_data() {

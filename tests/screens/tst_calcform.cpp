@@ -1,4 +1,5 @@
 #include "core/calculation.h"
+#include "core/windows1252.h"
 #include "screens/calcform.h"
 #include "screens/fontsubstitution.h"
 #include "tests/support/files.h"
@@ -60,6 +61,8 @@ class CalcFormTest : public QObject {
     void skippedColumnKeepsResultsButTakesItsName();
     void columnWithoutDeliveryKeepsItsRows();
     void nameTypedAfterCalculateIsNotInTheTankSet();
+    void storedNameShowsAsTheFilesHoldIt_data();
+    void storedNameShowsAsTheFilesHoldIt();
     void loadedPercentageOnLine5_data();
     void loadedPercentageOnLine5();
     void longLoadedNameShownCutAndKeptWhole_data();
@@ -409,6 +412,42 @@ void CalcFormTest::nameTypedAfterCalculateIsNotInTheTankSet() {
     pressCalculate();
     type(Box(form_.get(), "Text0", 3), QStringLiteral("Later"));
     QCOMPARE(form_->tanks().tankname[3], std::string("Diesel"));
+}
+
+void CalcFormTest::storedNameShowsAsTheFilesHoldIt_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held");
+    // clang-format off
+    QTest::newRow("Polish letters")              << "\u0141\u00f3d\u017a 2"       << "?\u00f3d? 2";
+    QTest::newRow("Windows-1252 letters kept")   << "Caf\u00e9 \u20ac \u201aq\u2019" << "Caf\u00e9 \u20ac \u201aq\u2019";
+    QTest::newRow("combining accent")            << "Cafe\u0301"                  << "Cafe?";
+    QTest::newRow("outside the basic plane")     << "Tank \U0001F600"             << "Tank ?";
+    QTest::newRow("double quote kept on screen") << "Super \"95\""                << "Super \"95\"";
+    // clang-format on
+}
+
+// The files cannot hold every character: after Calculate, Line 1 and the tank set hold what
+// they will hold, so the screen, its print and the next start agree.
+void CalcFormTest::storedNameShowsAsTheFilesHoldIt() {
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QFile::remove(dir_.filePath(QStringLiteral("log.dat"))); // left by the rows before
+    QLineEdit* name = Box(form_.get(), "Text0", 1);
+    name->setText(typed);
+    type(Box(form_.get(), "Text1", 1), QStringLiteral("x")); // the column is skipped, its name taken
+    pressCalculate();
+    QCOMPARE(name->text(), held);
+    QCOMPARE(QString::fromStdString(form_->tanks().tankname[1]), held);
+    QVERIFY(Box(form_.get(), "Text5", 1)->text().isEmpty());
+
+    // The log, which keeps a name's first 20 bytes as they are, holds what the screen shows.
+    QTest::mouseClick(Button(form_.get(), "Command2"), Qt::LeftButton); // "Exit Program"
+    QCOMPARE(endCalls_, 1);
+    const QByteArray log = FileBytes(dir_.filePath(QStringLiteral("log.dat")));
+    QCOMPARE(log.size(), 4 * 52);
+    const QByteArray onFile = QByteArray::fromStdString(ToWindows1252(held.toStdString()));
+    QCOMPARE(log.mid(52 + 8, 20), onFile.left(20).leftJustified(20, ' '));
+    QCOMPARE(onFile, QByteArray::fromStdString(ToWindows1252(typed.toStdString())));
 }
 
 void CalcFormTest::loadedPercentageOnLine5_data() {
