@@ -38,6 +38,12 @@ FileFailure NotRegular(FileKind kind) {
             QStringLiteral("it is %1, not a regular file").arg(KindText(kind))};
 }
 
+FileFailure ReplacedByLink() {
+    return {FileFailure::Cause::NotRegular,
+            QStringLiteral("it was replaced by a link while it was being opened, and nothing is "
+                           "written through it")};
+}
+
 FileFailure MarkedReadOnly() {
     return {FileFailure::Cause::Denied,
             QStringLiteral("it is marked read-only, so the calculator does not change it; make "

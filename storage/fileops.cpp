@@ -36,10 +36,8 @@ std::optional<FileFailure> OpenForWriting(QFile& file, const QString& name,
                                           platform::Access access) {
     if (auto fault = Injected())
         return fault;
-    if (const std::optional<QString> end = platform::LinkOutsideFolder(name))
-        return LeadsOutOfFolder(*end);
     platform::FailWritesBeyondTheSizeLimit();
-    return platform::OpenRegularFile(file, name, access);
+    return platform::OpenInFolder(file, name, access);
 }
 
 std::optional<FileFailure> ReadAtMost(const QString& name, qint64 limit, QByteArray& bytes) {

@@ -97,6 +97,79 @@ std::optional<QByteArray> NextInChain(const QByteArray& path) {
     return target;
 }
 
+// O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
+int DescriptorFlags(Access access) {
+    return OpenFlags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+}
+
+FileFailure OpenFailure(int error, const QString& name) {
+    // ENXIO: a FIFO opened for writing that no one reads.
+    if (error == ENXIO || error == EISDIR || error == EWOULDBLOCK) {
+        const FileKind kind = KindOf(name);
+        if (kind != FileKind::Regular && kind != FileKind::Missing)
+            return NotRegular(kind);
+    }
+    return FromErrno(error);
+}
+
+// Hands `descriptor` to `file` when it is a regular file, and closes it otherwise.
+std::optional<FileFailure> TakeRegularFile(QFile& file, int descriptor, Access access) {
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        return FromErrno(error);
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        ::close(descriptor);
+        return NotRegular(KindOfMode(opened.st_mode));
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // Writes unbuffered, so that a full disk shows at the write; reads buffered, so that
+    // reading line by line costs no system call per byte.
+    const QIODevice::OpenMode mode =
+        access == Access::Read ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Unbuffered;
+    if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return OtherFailure(file.errorString());
+    }
+    return std::nullopt;
+}
+
+// Follows the links that `end`, a name in `folder`, starts, as long as each leads to a name
+// in that same folder; `end` becomes the name the chain ends at. A link that leaves the folder
+// is refused.
+std::optional<FileFailure> EndInFolder(int folder, const QByteArray& folderPath, QByteArray& end) {
+    struct stat folderStatus {};
+    if (::fstat(folder, &folderStatus) != 0)
+        return FromErrno(errno);
+    for (int followed = 0; followed < MaxLinksFollowed; ++followed) {
+        struct stat status {};
+        if (::fstatat(folder, end.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(status.st_mode))
+            return std::nullopt;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(folder, end.constData(), target.data(), target.size());
+        if (length < 0)
+            return FromErrno(errno);
+        target.truncate(length);
+        if (target.contains('/')) {
+            const QByteArray targetFolder = FolderOf(target);
+            struct stat there {};
+            const bool inFolder = ::fstatat(folder, targetFolder.constData(), &there, 0) == 0 &&
+                                  there.st_dev == folderStatus.st_dev &&
+                                  there.st_ino == folderStatus.st_ino;
+            if (!inFolder) {
+                return LeadsOutOfFolder(
+                    QFile::decodeName(target.startsWith('/') ? target : folderPath + '/' + target));
+            }
+            target = target.mid(target.lastIndexOf('/') + 1);
+        }
+        end = target;
+    }
+    return FromErrno(ELOOP);
+}
+
 } // namespace
 
 std::optional<FileFailure> SyncData(QFileDevice& file) {
@@ -118,39 +191,30 @@ std::optional<FileFailure> SyncFolder(const QString& path) {
 }
 
 std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name, Access access) {
-    // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
-    const int descriptor = ::open(Native(name).constData(),
-                                  OpenFlags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-        const int error = errno;
-        // ENXIO: a FIFO opened for writing that no one reads.
-        if (error == ENXIO || error == EISDIR || error == EWOULDBLOCK) {
-            const FileKind kind = KindOf(name);
-            if (kind != FileKind::Regular && kind != FileKind::Missing)
-                return NotRegular(kind);
-        }
-        return FromErrno(error);
+    const int descriptor = ::open(Native(name).constData(), DescriptorFlags(access), 0666);
+    if (descriptor < 0)
+        return OpenFailure(errno, name);
+    return TakeRegularFile(file, descriptor, access);
+}
+
+std::optional<FileFailure> OpenInFolder(QFile& file, const QString& name, Access access) {
+    const QByteArray path = Native(name);
+    const int folder = ::open(FolderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return FromErrno(errno);
+    QByteArray end = path.mid(path.lastIndexOf('/') + 1);
+    std::optional<FileFailure> refused = EndInFolder(folder, FolderOf(path), end);
+    int descriptor = -1;
+    if (!refused) {
+        // Not followed: a link put in the name's place since the look above is refused here.
+        descriptor = ::openat(folder, end.constData(), DescriptorFlags(access) | O_NOFOLLOW, 0666);
+        if (descriptor < 0)
+            refused = errno == ELOOP ? ReplacedByLink() : OpenFailure(errno, name);
     }
-    struct stat opened {};
-    if (::fstat(descriptor, &opened) != 0) {
-        const int error = errno;
-        ::close(descriptor);
-        return FromErrno(error);
-    }
-    if (!S_ISREG(opened.st_mode)) {
-        ::close(descriptor);
-        return NotRegular(KindOfMode(opened.st_mode));
-    }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    // Writes unbuffered, so that a full disk shows at the write; reads buffered, so that
-    // reading line by line costs no system call per byte.
-    const QIODevice::OpenMode mode =
-        access == Access::Read ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Unbuffered;
-    if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return OtherFailure(file.errorString());
-    }
-    return std::nullopt;
+    ::close(folder);
+    if (refused)
+        return refused;
+    return TakeRegularFile(file, descriptor, access);
 }
 
 FileKind KindOf(const QString& name) {

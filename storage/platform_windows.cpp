@@ -14,6 +14,8 @@ namespace mtbe::platform {
 
 namespace {
 
+constexpr int MaxLinksFollowed = 40; // as the POSIX build follows them
+
 // Qt hands out a C runtime descriptor; the system calls want the handle behind it.
 HANDLE SystemHandle(const QFileDevice& file) {
     return reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
@@ -76,6 +78,47 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
                         (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
+// Opens `name` with `flags` (FILE_FLAG_OPEN_REPARSE_POINT: a link is opened itself, not
+// followed, and refused) into `file` when it is a regular file.
+std::optional<FileFailure> OpenHandle(QFile& file, const QString& name, Access access,
+                                      DWORD flags) {
+    const QString native = QDir::toNativeSeparators(name);
+    if (KindOf(name) == FileKind::Directory)
+        return NotRegular(FileKind::Directory);
+    const bool reading = access == Access::Read;
+    // Shared like a POSIX file: the history may read log.dat while a save writes it.
+    const HANDLE handle = ::CreateFileW(Wide(native), reading ? GENERIC_READ : GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, Disposition(access), flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return FromLastError();
+    BY_HANDLE_FILE_INFORMATION information{};
+    if ((flags & FILE_FLAG_OPEN_REPARSE_POINT) &&
+        (!::GetFileInformationByHandle(handle, &information) ||
+         (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+        ::CloseHandle(handle);
+        return ReplacedByLink();
+    }
+    const FileKind kind = KindOfHandle(handle);
+    if (kind != FileKind::Regular) {
+        ::CloseHandle(handle);
+        return NotRegular(kind);
+    }
+    const int descriptor =
+        ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), reading ? _O_RDONLY : _O_WRONLY);
+    if (descriptor < 0) {
+        ::CloseHandle(handle);
+        return OtherFailure(QStringLiteral("no descriptor for the open file"));
+    }
+    const QIODevice::OpenMode mode =
+        reading ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Unbuffered;
+    if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+        ::_close(descriptor);
+        return OtherFailure(file.errorString());
+    }
+    return std::nullopt;
+}
+
 QString CanonicalFolder(const QString& path) {
     return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
 }
@@ -100,35 +143,22 @@ std::optional<FileFailure> SyncFolder(const QString&) {
 }
 
 std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name, Access access) {
-    const QString native = QDir::toNativeSeparators(name);
-    if (KindOf(name) == FileKind::Directory)
-        return NotRegular(FileKind::Directory);
-    const bool reading = access == Access::Read;
-    // Shared like a POSIX file: the history may read log.dat while a save writes it.
-    const HANDLE handle =
-        ::CreateFileW(Wide(native), reading ? GENERIC_READ : GENERIC_WRITE,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      Disposition(access), FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return FromLastError();
-    const FileKind kind = KindOfHandle(handle);
-    if (kind != FileKind::Regular) {
-        ::CloseHandle(handle);
-        return NotRegular(kind);
+    return OpenHandle(file, name, access, FILE_ATTRIBUTE_NORMAL);
+}
+
+std::optional<FileFailure> OpenInFolder(QFile& file, const QString& name, Access access) {
+    if (const std::optional<QString> end = LinkOutsideFolder(name))
+        return LeadsOutOfFolder(*end);
+    // A link inside the folder is followed to the name it ends at, which is then opened as
+    // it is: a link or junction put there since is opened itself, seen, and refused.
+    QString end = name;
+    for (int followed = 0; followed < MaxLinksFollowed; ++followed) {
+        const std::optional<QString> next = LinkTarget(end);
+        if (!next)
+            break;
+        end = *next;
     }
-    const int descriptor =
-        ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), reading ? _O_RDONLY : _O_WRONLY);
-    if (descriptor < 0) {
-        ::CloseHandle(handle);
-        return OtherFailure(QStringLiteral("no descriptor for the open file"));
-    }
-    const QIODevice::OpenMode mode =
-        reading ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Unbuffered;
-    if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
-        ::_close(descriptor);
-        return OtherFailure(file.errorString());
-    }
-    return std::nullopt;
+    return OpenHandle(file, end, access, FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 FileKind KindOf(const QString& name) {

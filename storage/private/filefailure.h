@@ -36,6 +36,8 @@ struct FileFailure {
 [[nodiscard]] FileFailure OtherFailure(const QString& reason);
 // The failure for a file that is `kind` rather than a regular file.
 [[nodiscard]] FileFailure NotRegular(FileKind kind);
+// The failure for a name that became a link between the look at it and its opening.
+FileFailure ReplacedByLink();
 // The failure for a file marked read-only (no write permission, or Windows' read-only
 // attribute), which is not replaced, as Windows itself would not replace it.
 FileFailure MarkedReadOnly();

@@ -41,6 +41,15 @@ enum class Access {
 [[nodiscard]] std::optional<FileFailure> OpenRegularFile(QFile& file, const QString& name,
                                                          Access access);
 
+// The same for a file that is written: decided on what is opened, not on a look before it. A
+// symbolic link, or a chain of them, is followed only while it leads to names in the folder
+// that holds `name` (otherwise: LeadsOutOfFolder), and the name it ends at is opened without
+// following a link, relative to that folder, so a link put there since the look is refused
+// rather than written through: O_NOFOLLOW and openat on POSIX, the reparse point itself on
+// Windows.
+[[nodiscard]] std::optional<FileFailure> OpenInFolder(QFile& file, const QString& name,
+                                                      Access access);
+
 // What `name` leads to, links followed; Missing also for a dangling link.
 FileKind KindOf(const QString& name);
 

@@ -14,15 +14,20 @@
 #include "tests/support/pinnedclock.h"
 #include "tests/support/programrun.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/workedexample.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <tuple>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +160,42 @@ class StorageSystemTest : public QObject {
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(folder.read("log.dat"), Pattern(208));
         QCOMPARE(folder.read("previous.txt"), HealthyFile);
+    }
+
+    // Another user who may write the folder swaps log.dat for a link to a file elsewhere and
+    // back, as fast as a thread can, while saves run: whatever each save meets, a failure or a
+    // save, it never writes through the link. The checks hold on the file that is opened.
+    void logSwappedForALinkDuringSaves() {
+        ScratchFolder place;
+        QVERIFY(QDir(place.path()).mkpath("data") && QDir(place.path()).mkpath("outside"));
+        const QString data = place.file("data");
+        const QByteArray victim = QFile::encodeName(place.file("outside/victim"));
+        WriteBytesAt(victim, "not the log");
+        WriteBytesAt(QFile::encodeName(data + "/previous.txt"), HealthyFile);
+        const QByteArray log = QFile::encodeName(data + "/log.dat");
+        const QByteArray link = QFile::encodeName(data + "/swap-link");
+        const QByteArray file = QFile::encodeName(data + "/swap-file");
+        // Enough tries that a save which looks at the name and then opens it meets the swap
+        // in between on nearly every run.
+        constexpr int Attempts = 3000;
+        std::atomic<bool> stop = false;
+        std::thread swapper([&] {
+            while (!stop) {
+                // What fails here (a name not there yet) only leaves the swap out once.
+                if (::symlink(victim.constData(), link.constData()) == 0)
+                    ::rename(link.constData(), log.constData());
+                const int made = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (made >= 0 && ::close(made) == 0)
+                    ::rename(file.constData(), log.constData());
+            }
+        });
+        for (int attempt = 0; attempt < Attempts; ++attempt) {
+            TankFiles files(DataFolder{data, PinnedClock(ScratchFolder::ClockStart)});
+            std::ignore = files.save(WorkedExample()); // refused or saved, as the swap fell
+        }
+        stop = true;
+        swapper.join();
+        QCOMPARE(ReadBytesAt(victim), QByteArray("not the log"));
     }
 
     void readOnlyMount() {
