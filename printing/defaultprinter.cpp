@@ -1,6 +1,8 @@
 #include "printing/defaultprinter.h"
 
+#include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #ifdef MTBE_HAVE_CUPS
 #include <cups/cups.h>
@@ -21,6 +23,10 @@ std::optional<PrintFailure> DefaultPrinter::selectDestination(QPrinter& printer)
     if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty())
         return PrintFailure{
             PrintFailure::Kind::NoPrinter, QStringLiteral("no printer is available"), {}};
+    // Qt starts from a page size of its own (A4 or the locale's) and keeps it wherever the
+    // printer offers it: a US queue would get A4 pages. The printer's own default is its paper.
+    if (const QPageSize paper = QPrinterInfo(printer).defaultPageSize(); paper.isValid())
+        printer.setPageSize(paper);
     return std::nullopt;
 }
 

@@ -82,6 +82,7 @@ std::optional<PrintFailure> PrintInstructions(const QString& path, Printer& prin
     if (const std::optional<QString> reason = OpenRegularFileForReading(file, path))
         return PrintFailure{PrintFailure::Kind::FileNotOpened, *reason, path};
     Pacer pacer(progress, file);
+    printer.nameDocument(QStringLiteral("MTBE instructions"));
     int printed = 0;
     bool cancelled = false;
     while (!file.atEnd() && printed < MaxInstructionLines) {

@@ -103,6 +103,7 @@ void PagedPrinter::dropDocument() {
 
 std::optional<PrintFailure> PagedPrinter::preparePrinter() {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setDocName(documentName_);
     if (auto failure = selectDestination(*printer_)) {
         printer_.reset();
         return failure;

@@ -31,6 +31,7 @@ class PagedPrinter : public Printer {
     [[nodiscard]] std::optional<PrintFailure> printLine(const QString& line) override;
     [[nodiscard]] std::optional<PrintFailure> endDocument() override;
     void abortDocument() override;
+    void nameDocument(const QString& name) override { documentName_ = name; }
 
   protected:
     // Points a fresh QPrinter at the destination of the next document.
@@ -53,6 +54,7 @@ class PagedPrinter : public Printer {
     // The document of lines so far, page by page, as it will be painted.
     QList<QStringList> pages_;
     qreal nextLineTop_ = 0;
+    QString documentName_;
 };
 
 } // namespace mtbe

@@ -28,6 +28,8 @@ class Printer {
     [[nodiscard]] virtual std::optional<PrintFailure> endDocument() = 0;
     // Throws away the document built from lines so far: nothing of it is printed.
     virtual void abortDocument() = 0;
+    // The name the next document carries, shown in the print queue.
+    virtual void nameDocument(const QString& name) = 0;
 };
 
 // Each print gets a printer of its own; tests hand the screens one that writes PDF files.

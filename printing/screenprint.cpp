@@ -17,6 +17,7 @@ std::optional<PrintFailure> PrintCalculationScreen(QWidget& window, const QRect&
     timeStamp.show();
     // Hidden again when the print is over, also when it ends early.
     const auto hideAgain = qScopeGuard([&timeStamp] { timeStamp.hide(); });
+    printer.nameDocument(QStringLiteral("MTBE Calculation Form"));
     return printer.printWindowImage(window, form);
 }
 

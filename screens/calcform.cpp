@@ -330,9 +330,9 @@ void calcform::Command1_Click() {
         const std::string held = FromWindows1252(ToWindows1252(name.toStdString()));
         if (!tooLong && QString::fromStdString(held) != name)
             heldNames[i] = QString::fromStdString(held);
-        columns[i] = {tooLong ? tankset_.tankname[i] : held,
-                      Text1[i]->text().toStdString(), Text2[i]->text().toStdString(),
-                      Text3[i]->text().toStdString(), Text4[i]->text().toStdString()};
+        columns[i] = {tooLong ? tankset_.tankname[i] : held, Text1[i]->text().toStdString(),
+                      Text2[i]->text().toStdString(), Text3[i]->text().toStdString(),
+                      Text4[i]->text().toStdString()};
     }
     const std::array<ScreenChanges, TankCount> changes = Calculate(columns, tankset_);
     // In the order of ColumnBox.

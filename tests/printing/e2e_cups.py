@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Prints both documents through a real print server: a private cupsd on a unix socket in a
 temporary folder, with a queue that writes every job to a file, first with no default, then as
-the default beside a second queue that sorts before it. Then checks the operator's messages for no printer, an unreachable server, a
+the default beside a second queue that sorts before it; the jobs' names, and pages of the
+default queue's own paper, Letter, then A4 on a European queue. Then checks the operator's messages for no printer, an unreachable server, a
 refusing queue and a missing instructions file. Usage: e2e_cups.py PATH_TO_printing_client"""
 import os
 import shutil
@@ -26,6 +27,21 @@ def printed_lines(job):
     text = subprocess.run(["pdftotext", "-layout", "-nopgbrk", str(job), "-"],
                           capture_output=True, text=True, check=True, timeout=60).stdout
     return "\n".join(line.rstrip() for line in text.split("\n")).rstrip("\n")
+
+
+LETTER = (612, 792)
+A4 = (595, 842)
+
+
+def page_size(job):
+    """The first page's width and height in points, rounded, as pdfinfo reads them."""
+    info = subprocess.run(["pdfinfo", str(job)], capture_output=True, text=True, check=True,
+                          timeout=60).stdout
+    for line in info.splitlines():
+        if line.startswith("Page size:"):
+            width, _, height = line.split(":", 1)[1].split()[:3]
+            return round(float(width)), round(float(height))
+    return None
 
 
 def printed_screen_text(job, work):
@@ -122,6 +138,12 @@ def check(station, cups, work):
     for job in (2, 3):
         if cups.queue_of(job) != "station":
             fail(f"job {job} went to {cups.queue_of(job)}, not to the default printer station")
+    # The print queue shows what each job is; its page is the US queue's own, Letter.
+    for job, title in ((2, "MTBE Calculation Form"), (3, "MTBE instructions")):
+        if cups.title(job) != title:
+            fail(f'job {job} is named "{cups.title(job)}", not "{title}"')
+        if page_size(cups.job(job)) != LETTER:
+            fail(f"job {job} on the Letter queue has pages of {page_size(cups.job(job))} pt")
 
     cups.admin("cupsreject", "station")
     station.expect_message("refusing queue", "screen", "The calculation screen was not printed",
@@ -138,12 +160,24 @@ def check(station, cups, work):
     if printed_lines(cups.job(4)) != EXPECTED_LINES:
         fail(f"job 4 is not the print after the cancelled one: [{printed_lines(cups.job(4))}]")
 
+    # A European queue as the default: the pages follow its A4.
+    cups.add_queue("europe", "A4")
+    cups.admin("lpadmin", "-d", "europe")
+    station.expect_printed("screen print on A4", "screen")
+    station.expect_printed("instructions print on A4", "instructions")
+    expect_jobs(cups, 6)
+    for job in (5, 6):
+        if cups.queue_of(job) != "europe" or page_size(cups.job(job)) != A4:
+            fail(f"job {job} went to {cups.queue_of(job)} with pages of "
+                 f"{page_size(cups.job(job))} pt, not to europe on A4")
+    cups.admin("lpadmin", "-d", "station")
+
     instructions.unlink()
     station.expect_message("missing instructions file", "instructions",
                            "The instructions were not printed", INSTRUCTIONS_NAME,
                            str(instructions), "could not be opened",
                            "press Print Instructions again.")
-    expect_jobs(cups, 4)
+    expect_jobs(cups, 6)
 
 
 def expect_jobs(cups, count):

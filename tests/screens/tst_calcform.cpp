@@ -434,7 +434,8 @@ void CalcFormTest::storedNameShowsAsTheFilesHoldIt() {
     QFile::remove(dir_.filePath(QStringLiteral("log.dat"))); // left by the rows before
     QLineEdit* name = Box(form_.get(), "Text0", 1);
     name->setText(typed);
-    type(Box(form_.get(), "Text1", 1), QStringLiteral("x")); // the column is skipped, its name taken
+    type(Box(form_.get(), "Text1", 1),
+         QStringLiteral("x")); // the column is skipped, its name taken
     pressCalculate();
     QCOMPARE(name->text(), held);
     QCOMPARE(QString::fromStdString(form_->tanks().tankname[1]), held);

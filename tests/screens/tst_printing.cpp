@@ -47,6 +47,7 @@ class FailingPrinter : public Printer {
     std::optional<PrintFailure> printLine(const QString&) override { return failure_; }
     std::optional<PrintFailure> endDocument() override { return failure_; }
     void abortDocument() override {}
+    void nameDocument(const QString&) override {}
 
   private:
     PrintFailure failure_;

@@ -34,6 +34,7 @@ class CountingPrinter : public Printer {
         return std::nullopt;
     }
     void abortDocument() override { ++printed_->aborted; }
+    void nameDocument(const QString&) override {}
 
   private:
     Printed* printed_;

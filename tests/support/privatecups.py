@@ -36,6 +36,7 @@ FileDevice Yes
 
 # Each job overwrites the file device, so the filter also keeps a copy per job.
 PASSTHRU = """#!/bin/sh
+printf '%s' "$3" > "{work}/jobs/job-$1.title"
 if [ -n "$6" ]; then
     cp "$6" "{work}/jobs/job-$1.pdf"
     cat "$6"
@@ -46,7 +47,7 @@ fi
 
 # A queue without a PPD writes nothing to its file device, so the queue's PPD names a filter:
 # for the PDF of Qt on Linux and for the PostScript of wine's printer driver (which arrives
-# under the same name, job-N.pdf).
+# under the same name, job-N.pdf). It offers Letter and A4, and defaults to {size}.
 PPD = """*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -70,18 +71,22 @@ PPD = """*PPD-Adobe: "4.3"
 *cupsFilter: "application/postscript 0 {work}/passthru"
 *OpenUI *PageSize/Page Size: PickOne
 *OrderDependency: 10 AnySetup *PageSize
-*DefaultPageSize: Letter
+*DefaultPageSize: {size}
 *PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
 *CloseUI: *PageSize
 *OpenUI *PageRegion/Page Region: PickOne
 *OrderDependency: 10 AnySetup *PageRegion
-*DefaultPageRegion: Letter
+*DefaultPageRegion: {size}
 *PageRegion Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
 *CloseUI: *PageRegion
-*DefaultImageableArea: Letter
+*DefaultImageableArea: {size}
 *ImageableArea Letter/Letter: "18 36 594 756"
-*DefaultPaperDimension: Letter
+*ImageableArea A4/A4: "18 36 577 806"
+*DefaultPaperDimension: {size}
 *PaperDimension Letter/Letter: "612 792"
+*PaperDimension A4/A4: "595 842"
 """
 
 
@@ -108,7 +113,8 @@ class PrivateCups:
         (self.work / "cups-files.conf").write_text(CUPS_FILES_CONF.format(work=self.work))
         (self.work / "passthru").write_text(PASSTHRU.format(work=self.work))
         (self.work / "passthru").chmod(0o755)
-        (self.work / "passthru.ppd").write_text(PPD.format(work=self.work))
+        for size in ("Letter", "A4"):
+            (self.work / f"passthru-{size}.ppd").write_text(PPD.format(work=self.work, size=size))
         self.process = subprocess.Popen(
             ["cupsd", "-f", "-c", str(self.work / "cupsd.conf"), "-s",
              str(self.work / "cups-files.conf")], env=self.client_env())
@@ -140,10 +146,10 @@ class PrivateCups:
         if done.returncode != 0:
             raise RuntimeError(f"{' '.join(command)} failed: {done.stderr}")
 
-    def add_queue(self, name):
-        """A queue that accepts jobs, and is no one's default."""
+    def add_queue(self, name, paper="Letter"):
+        """A queue that accepts jobs, and is no one's default; its paper is Letter or A4."""
         self.admin("lpadmin", "-p", name, "-E", "-v", f"file://{self.work}/out/device.prn",
-                   "-P", str(self.work / "passthru.ppd"))
+                   "-P", str(self.work / f"passthru-{paper}.ppd"))
 
     def queue_of(self, number):
         """The queue that printed job `number` ("station-3 ..." in the completed jobs)."""
@@ -159,6 +165,10 @@ class PrivateCups:
 
     def job(self, number):
         return self.jobs / f"job-{number}.pdf"
+
+    def title(self, number):
+        """The document name job `number` carried, as the queue shows it."""
+        return (self.jobs / f"job-{number}.title").read_text()
 
     def wait_for_jobs(self, count):
         """Until `count` jobs arrived and none is left queued."""

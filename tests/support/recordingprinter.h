@@ -28,7 +28,9 @@ class RecordingPrinter : public Printer {
         return std::nullopt;
     }
     void abortDocument() override { ++documentsAborted; }
+    void nameDocument(const QString& name) override { documentName = name; }
 
+    QString documentName;
     QStringList lines;
     int windowImages = 0;
     int documentsEnded = 0;
