@@ -14,9 +14,12 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -25,6 +28,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -188,6 +192,49 @@ void HistoryWindow::createMenus() {
                   filter_->selectAll();
               });
     menuBar()->addMenu(sortMenu());
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    AddAction(help, QStringLiteral("&Manual"), QStringLiteral("manual"), QKeySequence(Qt::Key_F1),
+              [this] { showManual(); });
+    AddAction(help, QStringLiteral("&About %1").arg(QString::fromUtf8(HistoryProgram.title)),
+              QStringLiteral("about"), QKeySequence(), [this] { showAbout(); });
+}
+
+void HistoryWindow::showManual() {
+    if (!manual_) {
+        manual_ = new QDialog(this);
+        manual_->setObjectName(QStringLiteral("manualWindow"));
+        manual_->setWindowTitle(
+            QStringLiteral("%1 Manual").arg(QString::fromUtf8(HistoryProgram.title)));
+        auto* text = new QPlainTextEdit(manual_);
+        text->setObjectName(QStringLiteral("manualText"));
+        text->setReadOnly(true);
+        // Laid out in columns, as a terminal shows a manual page.
+        text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        QFile page(QStringLiteral(":/manual/mtbe-history.txt"));
+        if (page.open(QIODevice::ReadOnly))
+            text->setPlainText(QString::fromUtf8(page.readAll()));
+        auto* layout = new QVBoxLayout(manual_);
+        layout->addWidget(text);
+        const QFontMetrics metrics(text->font());
+        manual_->resize(QSize(metrics.horizontalAdvance(QString(82, u'M')), 40 * metrics.height())
+                            .boundedTo(screen()->availableGeometry().size() * 9 / 10));
+    }
+    manual_->show();
+    manual_->raise();
+    manual_->activateWindow();
+}
+
+void HistoryWindow::showAbout() {
+    QMessageBox::about(
+        this, QStringLiteral("About %1").arg(QString::fromUtf8(HistoryProgram.title)),
+        QStringLiteral("<p><b>%1</b> %2</p><p>Reads back the delivery log that the MTBE "
+                       "Calculator writes.</p><p>Copyright %3. All rights reserved: no licence "
+                       "to copy, modify or redistribute this software has been published.</p>"
+                       "<p>Built with Qt %4, running on Qt %5.</p>")
+            .arg(QString::fromUtf8(HistoryProgram.title), QString::fromLatin1(ProgramVersion),
+                 QString::fromLatin1(OrganizationName), QStringLiteral(QT_VERSION_STR),
+                 QString::fromLatin1(qVersion())));
 }
 
 // The toolbar repeats the File menu's actions around the filters.

@@ -15,6 +15,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -66,6 +67,8 @@ class HistoryWindow : public QMainWindow {
     void createTable();
     void createStatusBar();
     QWidget* filterPanel();
+    void showManual();
+    void showAbout();
     void restoreSettings();
     void saveSettings() const;
     QMenu* sortMenu();
@@ -86,7 +89,8 @@ class HistoryWindow : public QMainWindow {
     QComboBox* label_;
     QCheckBox* deliveriesOnly_;
     QTimer* filterDelay_;
-    QLabel* notALog_; // above the table, for a file that does not look like a log
+    QDialog* manual_ = nullptr; // made at the first F1
+    QLabel* notALog_;           // above the table, for a file that does not look like a log
     QLabel* summary_;
     QActionGroup* sortActions_;
     QAction* openAction_ = nullptr;

@@ -2,6 +2,7 @@
 #include "history/historytablemodel.h"
 #include "history/historywindow.h"
 #include "history/saveshadingdelegate.h"
+#include "startup/programidentity.h"
 #include "tests/history/logfiles.h"
 #include "tests/support/files.h"
 #include "tests/support/fixture.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -190,6 +193,8 @@ class HistoryWindowTest : public QObject {
     void sortedByHeaderClick();
     void sortMenuKeysDistinct();
     void fileMenuEndsInTheWayOut();
+    void manualOnF1();
+    void aboutBox();
     void keyboardOnly();
     void exportWithByteOrderMark();
 };
@@ -700,6 +705,8 @@ void HistoryWindowTest::menuActions_data() {
     QTest::newRow("export")           << "exportCsv" << "&File" << QKeySequence(QStringLiteral("Ctrl+Shift+E")) << true;
     QTest::newRow("print")            << "print"     << "&File" << QKeySequence(QKeySequence::Print)            << true;
     QTest::newRow("quit or exit")     << "quit"      << "&File" << QKeySequence(QString::fromLatin1(OnWindows() ? "Alt+F4" : "Ctrl+Q")) << false;
+    QTest::newRow("manual")           << "manual"    << "&Help" << QKeySequence(Qt::Key_F1)                     << false;
+    QTest::newRow("about")            << "about"     << "&Help" << QKeySequence()                               << false;
     QTest::newRow("print preview")    << "printPreview" << "&File" << QKeySequence()                        << false;
     QTest::newRow("to the tank name") << "find"      << "&View" << QKeySequence(QKeySequence::Find)             << false;
     // clang-format on
@@ -898,6 +905,37 @@ void HistoryWindowTest::fileMenuEndsInTheWayOut() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     last->trigger();
     QVERIFY(!window.isVisible());
+}
+
+// F1 shows the manual page, as the installed one reads, in a window of its own.
+void HistoryWindowTest::manualOnF1() {
+    HistoryWindow window(SmallLog());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    auto* manual = window.findChild<QDialog*>(QStringLiteral("manualWindow"));
+    QVERIFY(manual);
+    QTRY_VERIFY(manual->isVisible());
+    const QString text = manual->findChild<QPlainTextEdit*>()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("mtbe-history - show the delivery log")),
+             qPrintable(text.left(400)));
+    QVERIFY2(text.contains(QStringLiteral("EXIT STATUS")), qPrintable(text.left(400)));
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("@[A-Z_]+@"))),
+             "every value of the page filled in");
+}
+
+void HistoryWindowTest::aboutBox() {
+    HistoryWindow window(SmallLog());
+    MessageAnswerer answerer(QStringLiteral("OK"));
+    window.findChild<QAction*>(QStringLiteral("about"))->trigger();
+    QCOMPARE(answerer.texts.size(), 1);
+    const QString& text = answerer.texts.front();
+    for (const QString& part :
+         {QStringLiteral("MTBE Delivery History</b> ") + QString::fromLatin1(ProgramVersion),
+          QStringLiteral("Copyright ") + QString::fromLatin1(OrganizationName),
+          QStringLiteral("no licence to copy"),
+          QStringLiteral("running on Qt ") + QString::fromLatin1(qVersion())})
+        QVERIFY2(text.contains(part), qPrintable(text));
 }
 
 // Every entry of the Sort menu is one key away, and no two share the key.
