@@ -33,9 +33,10 @@ class Failure(Exception):
     pass
 
 
-def window_text(session, window, shot):
-    """What OCR reads in a screenshot of the window, kept at `shot`."""
-    session.run("import", "-window", window, shot)
+def window_text(session, window, shot, zoom=100):
+    """What OCR reads in a screenshot of the window, kept at `shot`, enlarged to `zoom` percent
+    (tesseract misses the letters of a small message box at their own size)."""
+    session.run("import", "-window", window, "-resize", f"{zoom}%", shot)
     return subprocess.run(["tesseract", str(shot), "-"], capture_output=True, text=True,
                           timeout=60).stdout
 

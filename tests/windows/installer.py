@@ -12,14 +12,15 @@
 - the uninstallers remove the programs, the entries and the registration, and leave the data.
 Usage: installer.py SETUP.exe"""
 import getpass
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
 import pefile
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+tests = Path(__file__).resolve().parents[1]
+sys.path[:0] = [str(tests / "support"), str(tests / "printing")]
+from e2e_program import window_text  # noqa: E402
 from screenpoints import EXIT_PROGRAM, GO  # noqa: E402
 from shortcut import read_shortcut  # noqa: E402
 from waiting import stop, wait_for  # noqa: E402
@@ -180,7 +181,8 @@ class Installation:
         history = self.start_in(self.programs, "mtbe-history")
         try:
             window = self.session.visible_window("log.dat \u2014 MTBE Delivery History")
-            wait_for(lambda: "4 records in 1 save" in self.text_of(window),
+            wait_for(lambda: "4 records in 1 save" in window_text(self.session, window,
+                                                                  self.work / "history.png"),
                      "the history to show the four records of the data folder's log.dat", 60)
         finally:
             stop(history)
@@ -194,13 +196,6 @@ class Installation:
                      "started in", 60)
         finally:
             stop(calculator)
-
-    def text_of(self, window):
-        image = self.work / "window.png"
-        subprocess.run(["import", "-window", str(window), str(image)], env=self.session.env,
-                       check=True, timeout=60)
-        return subprocess.run(["tesseract", str(image), "-"], capture_output=True, text=True,
-                              timeout=120).stdout
 
     def refused_while_running(self):
         before = snapshot(self.programs)
