@@ -80,9 +80,25 @@ def run(program, session, cups, work, log):
             calculator.wait()
 
 
+def text_showing(session, window, shot, words, what):
+    """What OCR reads in the window once it shows `words`: a window is drawn a while after
+    it is mapped, the more so beside other builds."""
+    seen = [""]
+
+    def read():
+        seen[0] = window_text(session, window, shot)
+        return words in " ".join(seen[0].split("\n"))
+    try:
+        wait_for(read, what)
+    except TimeoutError:
+        raise Failure(f"{what}: {seen[0]}") from None
+    return seen[0]
+
+
 def drive(session, cups, calculator, work):
-    session.click(session.visible_window("splash"), *GO)
-    calc = session.visible_window(CALCULATION)
+    # Clicks go astray while a window is still being maximized.
+    session.click(session.settled_window("splash"), *GO)
+    calc = session.settled_window(CALCULATION)
     session.wait_active(calc)
 
     # No queue yet: the server answers, but there is no printer.
@@ -90,14 +106,13 @@ def drive(session, cups, calculator, work):
     # The message box carries the screen's caption.
     title = "^" + CALCULATION + "$"
     box = wait_for(lambda: next((w for w in session.visible_windows(title) if w != calc), None),
-                   "a message after Print with no printer", 10)
+                   "a message after Print with no printer")
     session.wait_active(box)
     shot = work / "window.png"
-    message = window_text(session, box, shot)
-    if "no printer is installed" not in " ".join(message.split("\n")):
-        raise Failure(f"the message does not say there is no printer: {message}")
+    text_showing(session, box, shot, "no printer is installed",
+                 "the message to say there is no printer")
     session.press_keys("Return")
-    wait_for(lambda: box not in session.visible_windows(title), "OK to close the message", 5)
+    wait_for(lambda: box not in session.visible_windows(title), "OK to close the message")
     if calculator.poll() is not None:
         raise Failure("the program ended after a failed print")
     if session.visible_window(CALCULATION) != calc:
@@ -120,17 +135,21 @@ def drive(session, cups, calculator, work):
             raise Failure(f'the printed screen lacks "{words}": {screen_text}')
     if stamp_before not in screen_text and stamp_after not in screen_text:
         raise Failure(f'the printed screen has no stamp "{stamp_after}": {screen_text}')
-    # Shown only while printing: the screen shows its plain background there again.
-    image = WindowImage.capture(session, calc)
+    # Shown only while printing: once drawn again, the screen shows its plain background there.
     left, top, width, height = STAMP_BOX
-    colours = {image.pixel(x, y) for x in range(left, left + width)
-               for y in range(top, top + height)}
-    if len(colours) != 1:
+
+    def stamp_gone():
+        image = WindowImage.capture(session, calc)
+        return len({image.pixel(x, y) for x in range(left, left + width)
+                    for y in range(top, top + height)}) == 1
+    try:
+        wait_for(stamp_gone, "the time stamp to go from the screen")
+    except TimeoutError:
         raise Failure(f"the time stamp still shows on the screen: "
-                      f"{window_text(session, calc, shot)}")
+                      f"{window_text(session, calc, shot)}") from None
 
     session.click(calc, *HELP)
-    help_screen = session.visible_window("Help")
+    help_screen = session.settled_window("Help")
     session.wait_active(help_screen)
     session.click(help_screen, *PRINT_INSTRUCTIONS)
     cups.wait_for_jobs(2)
@@ -154,7 +173,7 @@ def continue_and_exit(session, help_screen, calc, calculator):
     session.wait_active(calc)
     session.click(calc, *EXIT_PROGRAM)
     try:
-        status = calculator.wait(timeout=10)
+        status = calculator.wait(timeout=30)
     except subprocess.TimeoutExpired:
         raise Failure("the program did not end after Exit Program") from None
     if status != 0:

@@ -8,7 +8,8 @@ from pathlib import Path
 
 from waiting import stop, wait_for
 
-WAIT_SECONDS = 10
+# A bound on waits for the server and its jobs, generous beside other builds.
+WAIT_SECONDS = 60
 
 CUPSD_CONF = """Listen {work}/cups.sock
 Browsing No
