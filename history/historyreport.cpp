@@ -90,10 +90,9 @@ class TextWidths {
   public:
     TextWidths(const QFont& font, QPaintDevice* device) : metrics_(font, device) {}
     qreal of(const QString& text) {
-        auto found = widths_.constFind(text);
-        if (found == widths_.constEnd())
-            found = widths_.insert(text, metrics_.horizontalAdvance(text));
-        return *found;
+        if (const auto found = widths_.constFind(text); found != widths_.constEnd())
+            return *found;
+        return *widths_.insert(text, metrics_.horizontalAdvance(text));
     }
 
   private:

@@ -9,8 +9,8 @@ namespace mtbe {
 
 namespace {
 
-const QByteArray Request = "come forward\n";
-const QByteArray Answer = "came forward\n";
+constexpr QByteArrayView Request = "come forward\n";
+constexpr QByteArrayView Answer = "came forward\n";
 // A calculator busy with a print answers once it is done; one that does not answer in this
 // time is taken to hang, and the operator is told.
 constexpr int AnswerBoundMs = 5000;
@@ -34,7 +34,7 @@ void FrontRequests::listen(std::function<void()> comeForward) {
                     return;
                 if (caller->readLine(Request.size() + 1) == Request) {
                     comeForward();
-                    caller->write(Answer);
+                    caller->write(Answer.data(), Answer.size());
                 }
                 caller->disconnectFromServer();
             });
@@ -63,7 +63,7 @@ bool FrontRequests::askToComeForward() const {
     socket.connectToServer(name_);
     if (socket.state() == QLocalSocket::UnconnectedState)
         return false;
-    socket.write(Request);
+    socket.write(Request.data(), Request.size());
     bound.start(AnswerBoundMs);
     waiting.exec();
     return cameForward;

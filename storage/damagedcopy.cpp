@@ -10,7 +10,7 @@ namespace mtbe {
 
 namespace {
 
-const QString KeptSuffix = QStringLiteral(".damaged");
+constexpr QLatin1String KeptSuffix(".damaged");
 
 // Another program could take the free name between the look and the rename.
 constexpr int Attempts = 100;
@@ -46,7 +46,8 @@ bool IsKeptName(const QString& carryOverName, const QString& fileName) {
         QStringLiteral("^%1(\\.[0-9]+)?$")
             .arg(QRegularExpression::escape(carryOverName + KeptSuffix)),
         QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(fileName).hasMatch();
+    // The pattern holds the carry-over file's name: it cannot be built once for every call.
+    return pattern.match(fileName).hasMatch(); // clazy:exclude=use-static-qregularexpression
 }
 
 std::optional<FileFailure> KeepCopy(const QString& carryOver, const QByteArray& bytes) {

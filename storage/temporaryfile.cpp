@@ -12,7 +12,7 @@ namespace mtbe {
 
 namespace {
 
-const QString Infix = QStringLiteral(".saving-");
+constexpr QLatin1String Infix(".saving-");
 constexpr int RandomLetters = 6;
 constexpr int Attempts = 100;
 
@@ -43,7 +43,8 @@ bool IsTemporaryFileName(const QString& baseName, const QString& fileName) {
                                          .arg(QRegularExpression::escape(baseName + Infix))
                                          .arg(RandomLetters),
                                      QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(fileName).hasMatch();
+    // The pattern holds the file's own name: it cannot be built once for every call.
+    return pattern.match(fileName).hasMatch(); // clazy:exclude=use-static-qregularexpression
 }
 
 void RemoveLeftoverTemporaryFiles(const QString& base) {
