@@ -54,9 +54,9 @@ constexpr qint64 RowsPrintedWithoutAsking = 2000;
 constexpr int FilterDelayMs = 250;
 constexpr int ColumnWidthSampleRows = 64;
 constexpr int NewestSaveFirst = -1; // the sort "column" of the file backwards
-const QString GeometryKey = QStringLiteral("window/geometry");
-const QString HeaderKey = QStringLiteral("table/header"); // column widths and the sort
-const QString FiltersGroup = QStringLiteral("filters");
+constexpr QLatin1String GeometryKey("window/geometry");
+constexpr QLatin1String HeaderKey("table/header"); // column widths and the sort
+constexpr QLatin1String FiltersGroup("filters");
 
 // A count as the operator reads numbers, with the locale's group separators.
 QString CountText(qint64 value) {
