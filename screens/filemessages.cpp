@@ -4,6 +4,7 @@
 #include "storage/folderlock.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -98,6 +99,20 @@ QString AlreadyRunningText(const FolderLock& lock) {
                           "the Task Manager on Windows, with kill on Linux) and start again. "
                           "This one ends now and has read and changed no file.")
         .arg(who, file);
+}
+
+QString UnsoundLockText(const FolderLock& lock) {
+    const auto [name, what] = *lock.unsound();
+    const QString file = QDir::toNativeSeparators(QFileInfo(lock.shownFile()).dir().filePath(name));
+    return QStringLiteral("The calculator cannot use its lock file %1: %2.\n\n"
+                          "Remove it (the calculator keeps nothing there that it needs), then "
+                          "start the calculator again. This one ends now and has read and "
+                          "changed no file.")
+        .arg(file, what);
+}
+
+void ShowUnsoundLock(const FolderLock& lock) {
+    QMessageBox::warning(nullptr, QLatin1String(CalculatorProgram.title), UnsoundLockText(lock));
 }
 
 QString NoLockFileText(const FolderLock& lock) {

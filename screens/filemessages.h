@@ -16,6 +16,9 @@ class FolderLock;
 
 QString AlreadyRunningText(const FolderLock& lock);
 void ShowAlreadyRunning(const FolderLock& lock);
+// Something that is no lock file has the lock's name: told at the start, which ends.
+QString UnsoundLockText(const FolderLock& lock);
+void ShowUnsoundLock(const FolderLock& lock);
 // The folder takes no lock file (read-only, full, no permission): told at the start.
 QString NoLockFileText(const FolderLock& lock);
 void ShowNoLockFile(QWidget* parent, const FolderLock& lock);

@@ -25,7 +25,12 @@ ScreenMoves::ScreenMoves(DataFolder folder, std::function<void()> endProgram,
 ScreenMoves::~ScreenMoves() = default;
 
 ScreenMoves::Start ScreenMoves::start() {
-    if (lock_.lock() == FolderLock::Result::HeldElsewhere) {
+    const FolderLock::Result locked = lock_.lock();
+    if (locked == FolderLock::Result::Unsound) {
+        ShowUnsoundLock(lock_);
+        return Start::Refused;
+    }
+    if (locked == FolderLock::Result::HeldElsewhere) {
         const std::optional<LockHolder> holder = lock_.holder();
         if (holder && holder->thisPc && front_.askToComeForward())
             return Start::FirstCameForward;

@@ -1,5 +1,6 @@
 #include "storage/folderlock.h"
 
+#include "storage/private/filefailure.h"
 #include "storage/private/platform.h"
 
 #include <QFile>
@@ -15,6 +16,29 @@ namespace {
 
 // A lock file is a few short lines; more is no lock this program reads.
 constexpr qint64 LockInfoBound = 4096;
+// A lock that reads as no lock (empty, garbage) and is older than this is left over: a
+// calculator that has just made its lock writes it at once.
+constexpr qint64 UnreadableStaleAfterMs = 10000;
+
+const QString RemovalSuffix = QStringLiteral(".rmlock");
+
+// Why `name` is no sound lock file of this program, or nothing when it is one or is missing.
+std::optional<QString> Unsound(const QString& name) {
+    const QFileInfo info(name);
+    if (info.isSymLink()) {
+        if (const std::optional<QString> end = platform::LinkOutsideFolder(name))
+            return LeadsOutOfFolder(*end).reason;
+        return QStringLiteral("it is a link, which a lock file never is");
+    }
+    const FileKind kind = platform::KindOf(name);
+    if (kind == FileKind::Missing)
+        return std::nullopt;
+    if (kind != FileKind::Regular)
+        return NotRegular(kind).reason;
+    if (info.size() > LockInfoBound)
+        return QStringLiteral("it holds %L1 bytes, far more than a lock file").arg(info.size());
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -34,16 +58,27 @@ FolderLock::Result FolderLock::lock() {
     holder_.reset();
     takenOver_.reset();
     noLockFile_.reset();
+    // QLockFile reads whatever has the names, whole: a FIFO would hang the start, a link to
+    // a device or a huge file would fill the memory.
+    if ((unsound_ = checkNames()))
+        return Result::Unsound;
+    // A file-size limit must fail the lock's write, not end the program with an empty lock.
+    platform::FailWritesBeyondTheSizeLimit();
     if (!lock_.tryLock(0)) {
         if (lock_.error() != QLockFile::LockFailedError) {
             noLockFile_ = whyNoLockFile();
             return Result::NotPossible;
         }
         holder_ = readHolder();
-        if (!holder_ || !staleOnAnotherPc(*holder_) || !takeOverStale())
-            return Result::HeldElsewhere;
-        takenOver_ = holder_;
-        holder_.reset();
+        if (!holder_) {
+            if (!takeOverStale(true))
+                return Result::HeldElsewhere;
+        } else {
+            if (!staleOnAnotherPc(*holder_) || !takeOverStale(false))
+                return Result::HeldElsewhere;
+            takenOver_ = holder_;
+            holder_.reset();
+        }
     }
     renewal_.start();
     return Result::Locked;
@@ -98,14 +133,26 @@ bool FolderLock::staleOnAnotherPc(const LockHolder& holder) const {
                std::chrono::milliseconds(StaleAfter).count();
 }
 
+std::optional<std::pair<QString, QString>> FolderLock::checkNames() const {
+    for (const QString& name : {file_, file_ + RemovalSuffix})
+        if (const std::optional<QString> what = Unsound(name))
+            return std::pair{QFileInfo(name).fileName(), *what};
+    return std::nullopt;
+}
+
 // Two calculators that find the same stale lock must not both take it, and one must not remove
-// the lock the other has just made: the removal runs under a second lock and looks again.
-bool FolderLock::takeOverStale() {
-    QLockFile removal(file_ + QStringLiteral(".rmlock"));
+// the lock the other has just made: the removal runs under a second lock and looks again. A
+// lock that reads as no lock is stale once it is old enough; another PC's by its renewal.
+bool FolderLock::takeOverStale(bool unreadable) {
+    QLockFile removal(file_ + RemovalSuffix);
     if (!removal.tryLock(0))
         return false;
     const std::optional<LockHolder> again = readHolder();
-    if (!again || !staleOnAnotherPc(*again) || !lock_.removeStaleLockFile())
+    const bool stale = unreadable
+                           ? !again && QFileInfo(file_).lastModified().msecsTo(
+                                           QDateTime::currentDateTime()) > UnreadableStaleAfterMs
+                           : again && staleOnAnotherPc(*again);
+    if (!stale || !lock_.removeStaleLockFile())
         return false;
     return lock_.tryLock(0);
 }

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace mtbe {
 
@@ -47,6 +48,7 @@ class FolderLock {
         Locked,
         HeldElsewhere, // another calculator runs in this folder: holder() says which
         NotPossible,   // the folder takes no lock file (read-only, say): the program runs anyway
+        Unsound,       // something else has the lock's name (a FIFO, a link): unsound() says what
     };
     [[nodiscard]] Result lock();
 
@@ -56,6 +58,8 @@ class FolderLock {
     std::optional<LockHolder> takenOver() const { return takenOver_; }
     // After NotPossible.
     std::optional<NoLockFile> noLockFile() const { return noLockFile_; }
+    // After Unsound: the name (the lock's, or that of QLockFile's helper beside it) and what it is.
+    std::optional<std::pair<QString, QString>> unsound() const { return unsound_; }
     QString shownFile() const { return shownFile_; }
 
     static const QString FileName;
@@ -64,7 +68,8 @@ class FolderLock {
     NoLockFile whyNoLockFile() const;
     std::optional<LockHolder> readHolder() const;
     bool staleOnAnotherPc(const LockHolder& holder) const;
-    bool takeOverStale();
+    bool takeOverStale(bool unreadable);
+    std::optional<std::pair<QString, QString>> checkNames() const;
     void renew();
 
     QLockFile lock_;
@@ -74,6 +79,7 @@ class FolderLock {
     std::optional<LockHolder> holder_;
     std::optional<LockHolder> takenOver_;
     std::optional<NoLockFile> noLockFile_;
+    std::optional<std::pair<QString, QString>> unsound_;
 };
 
 } // namespace mtbe

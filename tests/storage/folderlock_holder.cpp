@@ -1,7 +1,7 @@
 // Holds the data folder's lock like a running calculator: takes it in FOLDER, says "locked"
-// (or why not), then keeps it, renewing it every RENEW_MS milliseconds (default: as the
-// calculator does), until its standard input ends, or until it is killed, as a crash would
-// end it.
+// (or "unsound", the name and what it is, or "not locked"), then keeps it, renewing it every
+// RENEW_MS milliseconds (default: as the calculator does), until its standard input ends, or until
+// it is killed, as a crash would end it.
 
 #include "storage/folderlock.h"
 
@@ -24,7 +24,15 @@ int main(int argc, char** argv) {
         arguments.size() == 3 ? std::chrono::milliseconds(arguments.at(2).toLongLong())
                               : mtbe::FolderLock::RenewalInterval;
     mtbe::FolderLock lock(mtbe::DataFolder{arguments.at(1), mtbe::SystemClock}, renewEvery);
-    if (lock.lock() != mtbe::FolderLock::Result::Locked) {
+    switch (lock.lock()) {
+    case mtbe::FolderLock::Result::Locked:
+        break;
+    case mtbe::FolderLock::Result::Unsound:
+        QTextStream(stdout) << "unsound\t" << lock.unsound()->first << '\t'
+                            << lock.unsound()->second << '\n';
+        return 1;
+    case mtbe::FolderLock::Result::HeldElsewhere:
+    case mtbe::FolderLock::Result::NotPossible:
         QTextStream(stdout) << "not locked\n";
         return 1;
     }

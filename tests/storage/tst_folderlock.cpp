@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
+
+#include <sys/stat.h>
 
 using namespace mtbe;
 using namespace mtbe::test;
@@ -36,13 +39,17 @@ class Holder {
         // The whole line, which may come in parts; trimmed: a Windows program ends it in CR LF.
         while (!process_.canReadLine() && process_.waitForReadyRead(30000)) {
         }
-        locked_ = process_.readLine().trimmed() == "locked";
+        said_ = QString::fromUtf8(process_.readLine().trimmed());
+        locked_ = said_ == QLatin1String("locked");
     }
     ~Holder() {
         process_.kill();
         process_.waitForFinished();
     }
     bool locked() const { return locked_; }
+    QString said() const { return said_; }
+    // Ended of itself, within a bounded time.
+    bool ended() { return process_.waitForFinished(30000); }
     QString errors() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
     qint64 pid() const { return process_.processId(); }
     void crash() {
@@ -56,6 +63,7 @@ class Holder {
 
   private:
     QProcess process_;
+    QString said_;
     bool locked_ = false;
 };
 
@@ -206,6 +214,78 @@ class FolderLockTest : public QObject {
         QVERIFY(lock.holder());
         QCOMPARE(lock.holder()->host, QStringLiteral("tills-pc"));
         QVERIFY(!lock.holder()->thisPc);
+    }
+
+    void oddShapesInTheLocksPlace_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("name"); // the lock's, or its removal helper's
+        QTest::addColumn<QString>("said"); // the holder's first line starts so
+        const QString lock = FolderLock::FileName;
+        const QString helper = FolderLock::FileName + QStringLiteral(".rmlock");
+        const QString unsound = QStringLiteral("unsound\t%1\t");
+        // clang-format off
+        QTest::newRow("FIFO")                    << "fifo"     << lock   << unsound.arg(lock) + "it is a FIFO (named pipe), not a regular file";
+        QTest::newRow("FIFO as removal helper")  << "fifo"     << helper << unsound.arg(helper) + "it is a FIFO (named pipe), not a regular file";
+        QTest::newRow("link to /dev/zero")       << "zero"     << lock   << unsound.arg(lock) + "it is a link to /dev/zero, outside its folder";
+        QTest::newRow("sparse 20 GB file")       << "sparse"   << lock   << unsound.arg(lock) + "it holds ";
+        QTest::newRow("directory")               << "folder"   << lock   << unsound.arg(lock) + "it is a directory, not a regular file";
+        QTest::newRow("dangling link")           << "dangling" << lock   << unsound.arg(lock) + "it is a link, which a lock file never is";
+        QTest::newRow("empty, a minute old")     << "empty"    << lock   << "locked";
+        QTest::newRow("garbage, a minute old")   << "garbage"  << lock   << "locked";
+        QTest::newRow("empty, just made")        << "new"      << lock   << "not locked";
+        // clang-format on
+    }
+
+    // What a crash, a full disk or a hand leaves in the lock's place: the start ends in a
+    // bounded time and memory, says what it found, and takes a lock that reads as none.
+    void oddShapesInTheLocksPlace() {
+        QFETCH(QString, shape);
+        QFETCH(QString, name);
+        QFETCH(QString, said);
+        const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+        if (prlimit.isEmpty())
+            QSKIP("prlimit is not installed");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        if (shape == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (shape == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (shape == QLatin1String("sparse")) {
+            QFile sparse(path);
+            QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(20LL << 30));
+        } else if (shape == QLatin1String("folder")) {
+            QVERIFY(QDir(folder.path()).mkdir(name));
+        } else if (shape == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone")), path));
+        } else {
+            const QByteArray content = shape == QLatin1String("garbage") ? "\x01\xff lock?" : "";
+            const bool old = shape != QLatin1String("new");
+            QVERIFY(PutLock(path, content, std::chrono::seconds(old ? 60 : 0)));
+        }
+        // 1 GiB of address space: a read of the whole /dev/zero or 20 GB cannot fit.
+        Holder holder(prlimit, {QStringLiteral("--as=1073741824"),
+                                QStringLiteral(MTBE_FOLDERLOCK_HOLDER), folder.path()});
+        QVERIFY2(holder.said().startsWith(said), qPrintable(holder.said() + holder.errors()));
+    }
+
+    // Under `ulimit -f 0` the lock cannot be written; what that leaves keeps no later start out.
+    void fileSizeLimitLeavesNoLockThatRefusesEveryStart() {
+        const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+        if (prlimit.isEmpty())
+            QSKIP("prlimit is not installed");
+        QTemporaryDir folder;
+        {
+            Holder limited(prlimit, {QStringLiteral("--fsize=0"),
+                                     QStringLiteral(MTBE_FOLDERLOCK_HOLDER), folder.path()});
+            QVERIFY2(!limited.locked(), qPrintable(limited.said() + limited.errors()));
+            QVERIFY(limited.ended());
+        }
+        if (QFile::exists(LockFile(folder)))
+            QVERIFY(Age(LockFile(folder), std::chrono::minutes(1)));
+        FolderLock lock(At(folder.path()));
+        QCOMPARE(lock.lock(), FolderLock::Result::Locked);
     }
 
     void folderThatTakesNoLockFile() {
