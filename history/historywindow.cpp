@@ -1,5 +1,6 @@
 #include "history/historywindow.h"
 
+#include "history/datelimit.h"
 #include "history/historycolumns.h"
 #include "history/historyreport.h"
 #include "history/historytablemodel.h"
@@ -14,6 +15,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -80,22 +82,16 @@ QAction* AddAction(QMenu* menu, const QString& text, const QString& name, QKeySe
     return action;
 }
 
-QLineEdit* DateBox(const QString& name, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
-    box->setClearButtonEnabled(true);
-    return box;
-}
-
 } // namespace
 
 HistoryWindow::HistoryWindow(const QString& logFile, QWidget* parent)
     : QMainWindow(parent), model_(new HistoryTableModel(this)), table_(new QTableView(this)),
-      filter_(new QLineEdit(this)), from_(DateBox(QStringLiteral("from"), this)),
-      to_(DateBox(QStringLiteral("to"), this)), label_(new QComboBox(this)),
-      deliveriesOnly_(new QCheckBox(this)), filterDelay_(new QTimer(this)),
-      notALog_(new QLabel(this)), summary_(new QLabel(this)), sortActions_(new QActionGroup(this)) {
+      filter_(new QLineEdit(this)),
+      from_(new DateLimit(QStringLiteral("from"), QStringLiteral("&From"), this)),
+      to_(new DateLimit(QStringLiteral("to"), QStringLiteral("T&o"), this)),
+      label_(new QComboBox(this)), deliveriesOnly_(new QCheckBox(this)),
+      filterDelay_(new QTimer(this)), notALog_(new QLabel(this)), summary_(new QLabel(this)),
+      sortActions_(new QActionGroup(this)) {
     createMenus();
     createToolBar();
     createTable();
@@ -103,8 +99,18 @@ HistoryWindow::HistoryWindow(const QString& logFile, QWidget* parent)
 
     filterDelay_->setSingleShot(true);
     filterDelay_->setInterval(FilterDelayMs);
-    for (QLineEdit* box : {filter_, from_, to_})
-        connect(box, &QLineEdit::textChanged, filterDelay_, qOverload<>(&QTimer::start));
+    connect(filter_, &QLineEdit::textChanged, filterDelay_, qOverload<>(&QTimer::start));
+    for (DateLimit* limit : {from_, to_})
+        connect(limit, &DateLimit::changed, filterDelay_, qOverload<>(&QTimer::start));
+    // A limit switched on starts from the first or the last day shown.
+    from_->setProposal([this]() -> std::optional<QDate> {
+        const auto days = model_->history().shownDays();
+        return days ? std::optional(days->first) : std::nullopt;
+    });
+    to_->setProposal([this]() -> std::optional<QDate> {
+        const auto days = model_->history().shownDays();
+        return days ? std::optional(days->second) : std::nullopt;
+    });
     connect(label_, &QComboBox::currentIndexChanged, filterDelay_, qOverload<>(&QTimer::start));
     connect(deliveriesOnly_, &QCheckBox::toggled, filterDelay_, qOverload<>(&QTimer::start));
     connect(filterDelay_, &QTimer::timeout, this, &HistoryWindow::filterEdited);
@@ -137,8 +143,11 @@ void HistoryWindow::restoreSettings() {
     }
     settings.beginGroup(FiltersGroup);
     filter_->setText(settings.value(QStringLiteral("name")).toString());
-    from_->setText(settings.value(QStringLiteral("from")).toString());
-    to_->setText(settings.value(QStringLiteral("to")).toString());
+    const auto day = [&](const QString& key) {
+        return QDate::fromString(settings.value(key).toString(), Qt::ISODate);
+    };
+    from_->setDate(day(QStringLiteral("from")));
+    to_->setDate(day(QStringLiteral("to")));
     label_->setCurrentIndex(std::clamp(settings.value(QStringLiteral("label")).toInt(), 0, 2));
     deliveriesOnly_->setChecked(settings.value(QStringLiteral("deliveriesOnly")).toBool());
     settings.endGroup();
@@ -152,8 +161,11 @@ void HistoryWindow::saveSettings() const {
     settings.setValue(HeaderKey, table_->horizontalHeader()->saveState());
     settings.beginGroup(FiltersGroup);
     settings.setValue(QStringLiteral("name"), filter_->text());
-    settings.setValue(QStringLiteral("from"), from_->text());
-    settings.setValue(QStringLiteral("to"), to_->text());
+    const auto day = [](const std::optional<QDate>& date) {
+        return date ? date->toString(Qt::ISODate) : QString();
+    };
+    settings.setValue(QStringLiteral("from"), day(from_->date()));
+    settings.setValue(QStringLiteral("to"), day(to_->date()));
     settings.setValue(QStringLiteral("label"), label_->currentIndex());
     settings.setValue(QStringLiteral("deliveriesOnly"), deliveriesOnly_->isChecked());
     settings.endGroup();
@@ -288,11 +300,13 @@ void HistoryWindow::createTable() {
     column->addWidget(notALog_);
     column->addWidget(table_);
     setCentralWidget(centre);
-    setTabOrder(filter_, from_);
-    setTabOrder(from_, to_);
-    setTabOrder(to_, label_);
+    setTabOrder(filter_, label_);
     setTabOrder(label_, deliveriesOnly_);
-    setTabOrder(deliveriesOnly_, table_);
+    setTabOrder(deliveriesOnly_, from_->toggle());
+    setTabOrder(from_->toggle(), from_->field());
+    setTabOrder(from_->field(), to_->toggle());
+    setTabOrder(to_->toggle(), to_->field());
+    setTabOrder(to_->field(), table_);
 }
 
 void HistoryWindow::createStatusBar() {
@@ -319,8 +333,8 @@ QWidget* HistoryWindow::filterPanel() {
     label_->setObjectName(QStringLiteral("label"));
     label_->addItems({QStringLiteral("any"), QStringLiteral("yes"), QStringLiteral("no")});
     labelled(QStringLiteral("Label required:"), label_, 0, 2);
-    labelled(QStringLiteral("From"), from_, 1, 0);
-    labelled(QStringLiteral("To"), to_, 1, 2);
+    grid->addWidget(from_, 1, 0, 1, 2);
+    grid->addWidget(to_, 1, 2, 1, 2);
     // Every exit logs all four tanks, also those that got no fuel.
     deliveriesOnly_->setObjectName(QStringLiteral("deliveriesOnly"));
     deliveriesOnly_->setText(QStringLiteral("&Deliveries only"));
@@ -470,19 +484,11 @@ bool HistoryWindow::printReport(QPrinter& printer) {
     return !failure;
 }
 
-std::optional<QDate> HistoryWindow::typedDate(const QLineEdit* box) const {
-    const QString text = box->text().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    return QDate::fromString(text, Qt::ISODate);
-}
-
 void HistoryWindow::filterEdited() {
     HistoryFilter filter;
     filter.name = filter_->text();
-    // A date that does not read is left out of the filter; the status line says so.
-    filter.from = typedDate(from_).value_or(QDate());
-    filter.to = typedDate(to_).value_or(QDate());
+    filter.from = from_->date().value_or(QDate());
+    filter.to = to_->date().value_or(QDate());
     filter.label = static_cast<HistoryFilter::Label>(label_->currentIndex());
     filter.deliveriesOnly = deliveriesOnly_->isChecked();
     if (filter == model_->history().filter())
@@ -522,12 +528,6 @@ void HistoryWindow::historyChanged() {
     if (history.tailBytes() > 0)
         parts << QStringLiteral("the last %1 bytes are not a whole record and are not shown")
                      .arg(history.tailBytes());
-    for (const auto& [box, name] : {std::pair{from_, "From"}, std::pair{to_, "To"}}) {
-        const std::optional<QDate> date = typedDate(box);
-        if (date && !date->isValid())
-            parts << QStringLiteral("\"%1\" is not a date like 2024-03-04 and is not applied")
-                         .arg(QString::fromLatin1(name));
-    }
     tell(parts.join(QStringLiteral("; ")));
 }
 

@@ -25,6 +25,7 @@ class QTimer;
 
 namespace mtbe {
 
+class DateLimit;
 class HistoryTableModel;
 
 class HistoryWindow : public QMainWindow {
@@ -73,8 +74,6 @@ class HistoryWindow : public QMainWindow {
     void saveSettings() const;
     QMenu* sortMenu();
     void sortChosen(int column);
-    // The date typed in a date box; none for an empty box, an invalid date for bad text.
-    std::optional<QDate> typedDate(const QLineEdit* box) const;
     void tell(const QString& message);
     // The one way both dialogs print: the report on `printer`, or a message saying why not.
     [[nodiscard]] bool printReport(QPrinter& printer);
@@ -84,8 +83,8 @@ class HistoryWindow : public QMainWindow {
     HistoryTableModel* model_;
     QTableView* table_;
     QLineEdit* filter_;
-    QLineEdit* from_;
-    QLineEdit* to_;
+    DateLimit* from_;
+    DateLimit* to_;
     QComboBox* label_;
     QCheckBox* deliveriesOnly_;
     QTimer* filterDelay_;

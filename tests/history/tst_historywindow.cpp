@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -152,6 +153,7 @@ class HistoryWindowTest : public QObject {
     Q_OBJECT
     // Fails a test at once, with the text, on a message box it does not answer.
     UnexpectedBoxGuard unexpectedBoxes_;
+    QTemporaryDir settingsFolder_;
 
   private slots:
     void initTestCase();
@@ -187,6 +189,7 @@ class HistoryWindowTest : public QObject {
     void fieldsNamedByTheirLabels_data();
     void fieldsNamedByTheirLabels();
     void tableNamed();
+    void dateLimits();
     void fitsTheScreen();
     void remembersItsSettings();
     void restoredWithinTheScreen();
@@ -199,11 +202,14 @@ class HistoryWindowTest : public QObject {
     void exportWithByteOrderMark();
 };
 
-// The window remembers its settings: the tests keep theirs apart from the user's, and each
-// test starts from none.
+// The window remembers its settings: each run of the tests keeps them in a folder of its own
+// (ctest runs this suite several times at once), and each test starts from none.
 void HistoryWindowTest::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(settingsFolder_.isValid());
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settingsFolder_.path());
 }
 
 void HistoryWindowTest::init() {
@@ -738,10 +744,6 @@ void HistoryWindowTest::fieldsNamedByTheirLabels_data() {
 
     QTest::newRow("tank name") << "filter"
                                << "Tank name:";
-    QTest::newRow("from") << "from"
-                          << "From";
-    QTest::newRow("to") << "to"
-                        << "To";
     QTest::newRow("label") << "label"
                            << "Label required:";
 }
@@ -771,6 +773,39 @@ void HistoryWindowTest::fieldsNamedByTheirLabels() {
     // relation above; the others take the name.
     if (!qobject_cast<QComboBox*>(widget) || OnWindows())
         QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+// From and To say "no limit" until their check box is on; a limit switched on starts from the
+// first or the last day shown, and a date that cannot be read never stands in the field.
+void HistoryWindowTest::dateLimits() {
+    HistoryWindow window(SmallLog());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* from = window.findChild<QDateEdit*>(QStringLiteral("from"));
+    auto* fromLimit = window.findChild<QCheckBox*>(QStringLiteral("fromLimit"));
+    auto* to = window.findChild<QDateEdit*>(QStringLiteral("to"));
+    QVERIFY(from && fromLimit && to);
+    QCOMPARE(from->text(), QStringLiteral("no limit"));
+    QCOMPARE(to->text(), QStringLiteral("no limit"));
+    QVERIFY(!from->isEnabled());
+    QVERIFY(from->calendarPopup());
+    QCOMPARE(QAccessible::queryAccessibleInterface(from)->text(QAccessible::Name),
+             QStringLiteral("From"));
+
+    fromLimit->click();
+    QVERIFY(from->isEnabled());
+    QCOMPARE(from->date(), QDate(2024, 3, 4));
+    from->setFocus();
+    from->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(from, QStringLiteral("13")); // no 13th month: the field keeps a date
+    QTest::keyClick(from, Qt::Key_Tab);
+    QVERIFY(from->date().isValid());
+    QCOMPARE(from->text(), from->date().toString(Qt::ISODate));
+    QTRY_COMPARE(window.model().history().filter().from, from->date());
+
+    fromLimit->click();
+    QCOMPARE(from->text(), QStringLiteral("no limit"));
+    QTRY_VERIFY(window.model().history().filter().from.isNull());
 }
 
 // The table has a name of its own for a screen reader, not only its headers.
@@ -993,26 +1028,37 @@ void HistoryWindowTest::keyboardOnly() {
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("regular"));
     QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9, 1}));
     press(Qt::Key_Tab);
-    QCOMPARE(focusName(), QStringLiteral("from"));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-05-02"));
-    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9}));
-    press(Qt::Key_Tab);
-    QCOMPARE(focusName(), QStringLiteral("to"));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-05-02"));
-    press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("label"));
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     QTRY_COMPARE(window.model().rowCount(), 0); // label not required
     press(Qt::Key_Up);
-    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9}));
+    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9, 1}));
     press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("deliveriesOnly"));
     press(Qt::Key_Space);
-    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{9})); // 10 got no fuel
+    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{9, 1})); // 10 got no fuel
     press(Qt::Key_Space);
+    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9, 1}));
+    // A date limit is switched on first; it starts from the first (or last) day shown.
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("fromLimit"));
+    press(Qt::Key_Space);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("from"));
+    QCOMPARE(window.findChild<QDateEdit*>(QStringLiteral("from"))->date(), QDate(2024, 3, 4));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-05-02"));
     QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9}));
     press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("toLimit"));
+    press(Qt::Key_Space);
+    QCOMPARE(window.findChild<QDateEdit*>(QStringLiteral("to"))->date(), QDate(2024, 5, 2));
+    QTRY_COMPARE(ShownRecords(window.model()), (QList<qint64>{10, 9}));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("to"));
+    // Tab in a date field goes on to its month and day first, as Qt's date fields do.
+    for (int section = 0; section < 3 && focusName() == QStringLiteral("to"); ++section)
+        press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("table"));
     press(Qt::Key_Tab);
     QVERIFY2(focusName() != QStringLiteral("table"), "Tab leaves the table");
