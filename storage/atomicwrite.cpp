@@ -30,8 +30,8 @@ constexpr qint64 FormerContentBound = 16 * 1024 * 1024;
     return fileops::SyncData(file);
 }
 
-[[nodiscard]] std::optional<WriteFailure> RewriteInPlace(const QString& path,
-                                                         const FileWriter& write) {
+[[nodiscard]] std::optional<WriteFailure>
+RewriteInPlace(const QString& path, const FileWriter& write, const FileFailure& noTemporary) {
     QBuffer rendered;
     rendered.open(QIODevice::WriteOnly);
     if (auto failure = write(rendered))
@@ -43,6 +43,9 @@ constexpr qint64 FormerContentBound = 16 * 1024 * 1024;
     QFile file;
     if (auto failure = fileops::OpenForWriting(file, path, platform::Access::Write))
         return FailureFormerContentKept(failure->reason);
+    // Written over, a file with other names would change under all of them.
+    if (platform::NameCount(file) > 1)
+        return FailureFormerContentKept(NamesKeptApart(noTemporary).reason);
     const std::optional<FileFailure> failure = WriteOver(file, rendered.data());
     if (!failure)
         return std::nullopt;
@@ -96,7 +99,7 @@ std::optional<WriteFailure> WriteFileAtomically(const QString& path, const FileW
     QString temporaryName;
     if (const auto failure = CreateTemporaryFile(path, temporary, temporaryName)) {
         if (failure->cause == FileFailure::Cause::Denied && exists)
-            return RewriteInPlace(target, write);
+            return RewriteInPlace(target, write, *failure);
         return FailureFormerContentKept(failure->reason);
     }
     return WriteAndRename(temporary, temporaryName, target, write);

@@ -2,12 +2,14 @@
 
 #include "storage/deliverylog.h"
 #include "storage/private/fileops.h"
+#include "storage/private/temporaryfile.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
+#include <tuple>
 
 namespace mtbe {
 
@@ -54,6 +56,16 @@ QByteArray Placed(const QByteArray& records, qint64 length, qint64 start) {
     }
 }
 
+// Copied a mebibyte at a time: a log of years is tens of megabytes.
+constexpr qint64 CopyChunk = 1024 * 1024;
+
+// The name a new file takes in the log's place: through a link inside the folder, the file
+// it leads to, as previous.txt's replacement does.
+QString Replaced(const QString& name) {
+    const QFileInfo log(name);
+    return log.isSymLink() ? log.canonicalFilePath() : name;
+}
+
 } // namespace
 
 DeliveryLogFile::DeliveryLogFile(QString name) : name_(std::move(name)) {}
@@ -67,6 +79,10 @@ std::optional<FileFailure> DeliveryLogFile::begin() {
     if (auto failure = Lock(file_))
         return failure;
     length_ = file_.size();
+    if (platform::NameCount(file_) > 1) {
+        if (auto failure = makePrivateCopy())
+            return failure;
+    }
     const qint64 firstOffset = AppendOffset(length_);
     if (firstOffset >= length_)
         return std::nullopt;
@@ -83,33 +99,70 @@ std::optional<FileFailure> DeliveryLogFile::begin() {
     return std::nullopt;
 }
 
+std::optional<FileFailure> DeliveryLogFile::makePrivateCopy() {
+    QFile reader;
+    if (auto failure = platform::OpenRegularFile(reader, name_, platform::Access::Read))
+        return failure;
+    if (auto failure = CreateTemporaryFile(Replaced(name_), privateCopy_, privateCopyName_))
+        return NamesKeptApart(*failure);
+    privateCopy_.setPermissions(file_.permissions());
+    std::optional<FileFailure> failure;
+    for (qint64 copied = 0; copied < length_ && !failure;) {
+        const QByteArray chunk = reader.read(std::min(CopyChunk, length_ - copied));
+        if (chunk.isEmpty())
+            failure = OtherFailure(reader.errorString());
+        else
+            failure = fileops::Write(privateCopy_, chunk);
+        copied += chunk.size();
+    }
+    if (failure) {
+        privateCopy_.close();
+        std::ignore = fileops::Remove(privateCopyName_); // a leftover the next save removes
+        privateCopyName_.clear();
+        return failure;
+    }
+    written_ = &privateCopy_;
+    return std::nullopt;
+}
+
 std::optional<FileFailure> DeliveryLogFile::append(const QByteArray& records) {
     const qint64 start = std::min(AppendOffset(length_), length_);
     const QByteArray bytes = Placed(records, length_, start);
     end_ = start + bytes.size();
-    if (auto failure = fileops::WriteAt(file_, start, bytes))
+    if (auto failure = fileops::WriteAt(*written_, start, bytes))
         return failure;
-    if (auto failure = fileops::SyncData(file_))
+    if (auto failure = fileops::SyncData(*written_))
         return failure;
+    if (!privateCopyName_.isEmpty()) {
+        if (auto failure = fileops::Rename(privateCopyName_, Replaced(name_)))
+            return failure;
+        privateCopyName_.clear();
+        return fileops::SyncFolder(QFileInfo(name_).path());
+    }
     if (created_)
         return fileops::SyncFolder(QFileInfo(name_).path());
     return std::nullopt;
 }
 
 std::optional<FileFailure> DeliveryLogFile::restore() {
+    if (!privateCopyName_.isEmpty()) {
+        // The copy never took the log's name: the log is as it was.
+        privateCopy_.close();
+        return fileops::Remove(privateCopyName_);
+    }
     if (end_ < 0)
         return std::nullopt;
-    if (file_.size() > std::max(length_, end_))
+    if (written_->size() > std::max(length_, end_))
         return OtherFailure(QStringLiteral("another program added records after this save's, "
                                            "which are kept there with them"));
     if (created_) {
-        file_.close();
+        written_->close();
         // Through a link to a file not there before, the file made is the one it leads to:
         // that goes, and the link stays as it was.
         const QFileInfo log(name_);
         return fileops::Remove(log.isSymLink() ? log.symLinkTarget() : name_);
     }
-    if (auto failure = fileops::Resize(file_, length_))
+    if (auto failure = fileops::Resize(*written_, length_))
         return failure;
     if (tailUnreadable_) {
         return OtherFailure(QStringLiteral("the partial record at its end could not be put back, "
@@ -117,10 +170,10 @@ std::optional<FileFailure> DeliveryLogFile::restore() {
                                 .arg(tailUnreadable_->reason));
     }
     if (!coveredTail_.isEmpty()) {
-        if (auto failure = fileops::WriteAt(file_, length_ - coveredTail_.size(), coveredTail_))
+        if (auto failure = fileops::WriteAt(*written_, length_ - coveredTail_.size(), coveredTail_))
             return failure;
     }
-    return fileops::SyncData(file_);
+    return fileops::SyncData(*written_);
 }
 
 } // namespace mtbe

@@ -38,6 +38,14 @@ FileFailure NotRegular(FileKind kind) {
             QStringLiteral("it is %1, not a regular file").arg(KindText(kind))};
 }
 
+FileFailure NamesKeptApart(const FileFailure& failure) {
+    return {failure.cause,
+            QStringLiteral("it has other names (hard links), which must keep their content, so "
+                           "it is not changed in place, and no copy of it could be made beside "
+                           "it (%1)")
+                .arg(failure.reason)};
+}
+
 FileFailure ReplacedByLink() {
     return {FileFailure::Cause::NotRegular,
             QStringLiteral("it was replaced by a link while it was being opened, and nothing is "

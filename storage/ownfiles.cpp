@@ -22,7 +22,8 @@ bool IsOwnFileName(const QString& fileName) {
         if (fileName.compare(own, Qt::CaseInsensitive) == 0)
             return true;
     }
-    return IsTemporaryFileName(CarryOverName, fileName) || IsKeptName(CarryOverName, fileName);
+    return IsTemporaryFileName(CarryOverName, fileName) ||
+           IsTemporaryFileName(LogFileName, fileName) || IsKeptName(CarryOverName, fileName);
 }
 
 std::optional<FileFailure> LinkToOwnFile(const QString& name) {

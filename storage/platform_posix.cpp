@@ -240,6 +240,13 @@ std::optional<QString> LinkOutsideFolder(const QString& name) {
     return QFile::decodeName(path);
 }
 
+int NameCount(QFileDevice& file) {
+    struct stat status {};
+    if (::fstat(file.handle(), &status) != 0)
+        return 1;
+    return static_cast<int>(status.st_nlink);
+}
+
 std::optional<QString> LinkTarget(const QString& name) {
     if (const std::optional<QByteArray> target = NextInChain(Native(name)))
         return QFile::decodeName(*target);

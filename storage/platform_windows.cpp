@@ -199,6 +199,13 @@ std::optional<FileIdentity> IdentityOf(QFileDevice& file) {
     return IdentityOfHandle(SystemHandle(file));
 }
 
+int NameCount(QFileDevice& file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(SystemHandle(file), &information))
+        return 1;
+    return static_cast<int>(information.nNumberOfLinks);
+}
+
 std::optional<QString> LinkTarget(const QString& name) {
     const QFileInfo link(name);
     if (!link.isSymbolicLink())

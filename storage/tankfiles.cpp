@@ -181,6 +181,7 @@ std::optional<SaveFailure> TankFiles::save(const tankset& tanks) {
     // the rename's durability to the file system, and undoing the save is no longer possible.
     std::ignore = fileops::SyncFolder(folder_.file(QStringLiteral(".")));
     RemoveLeftoverTemporaryFiles(carryOver);
+    RemoveLeftoverTemporaryFiles(folder_.file(LogFileName));
     keeping_ = Keeping::Nothing;
     return std::nullopt;
 }

@@ -26,7 +26,9 @@ class DeliveryLogFile {
 
     // Opens the file (created when missing), takes its lock, measures its length, and reads
     // the bytes of a partial last record that the first new record will cover. A tail that
-    // cannot be read does not stop the save; only restore() would need it.
+    // cannot be read does not stop the save; only restore() would need it. A file that has
+    // other names (hard links) is copied, and the records go to the copy, which then takes
+    // the log's name: the other names keep their content.
     [[nodiscard]] std::optional<FileFailure> begin();
 
     // Whole records, each at the append position the length before it gives (after a gap of
@@ -39,8 +41,13 @@ class DeliveryLogFile {
     [[nodiscard]] std::optional<FileFailure> restore();
 
   private:
+    [[nodiscard]] std::optional<FileFailure> makePrivateCopy();
+
     QString name_;
     QFile file_;
+    QFile privateCopy_;       // written instead of file_ when the log has other names
+    QString privateCopyName_; // until it takes the log's name
+    QFile* written_ = &file_;
     bool created_ = false;
     qint64 length_ = 0; // at begin()
     qint64 end_ = -1;   // where this save's bytes end, once append() has written

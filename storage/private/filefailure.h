@@ -36,6 +36,9 @@ struct FileFailure {
 [[nodiscard]] FileFailure OtherFailure(const QString& reason);
 // The failure for a file that is `kind` rather than a regular file.
 [[nodiscard]] FileFailure NotRegular(FileKind kind);
+// The failure for a file with other names (hard links) that a save would change in place, as
+// `failure` kept it from making a private copy.
+FileFailure NamesKeptApart(const FileFailure& failure);
 // The failure for a name that became a link between the look at it and its opening.
 FileFailure ReplacedByLink();
 // The failure for a file marked read-only (no write permission, or Windows' read-only

@@ -15,8 +15,8 @@ namespace mtbe {
 inline const QString CarryOverName = QStringLiteral("previous.txt");
 inline const QString LogFileName = QStringLiteral("log.dat");
 
-// previous.txt, log.dat, the folder lock and its helper file, and previous.txt's temporary
-// and kept copies; in any case, as Windows reads names.
+// previous.txt, log.dat, the folder lock and its helper file, the temporary files of both,
+// and previous.txt's kept copies; in any case, as Windows reads names.
 bool IsOwnFileName(const QString& fileName);
 
 // Why `name` is neither read nor written: it is a symbolic link that leads, itself or through

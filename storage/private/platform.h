@@ -70,6 +70,9 @@ std::optional<FileIdentity> IdentityOf(const QString& name);
 // Of the open file; none for a terminal or a pipe that has none.
 std::optional<FileIdentity> IdentityOf(QFileDevice& file);
 
+// How many names (hard links) the open file has; 1 when the system cannot tell.
+int NameCount(QFileDevice& file);
+
 // What the symbolic link named `name` leads to, the next link of a chain included; none for
 // a name that is no link.
 std::optional<QString> LinkTarget(const QString& name);

@@ -193,6 +193,35 @@ class SaveFaultsTest : public QObject {
         QTest::newRow("log.dat links to previous.txt") << false << "log.dat";
     }
 
+    // A log.dat with another name (a backup snapshot made of hard links) is never changed in
+    // place: whichever step of the save fails, and when it goes through, the other name keeps
+    // its bytes, and a failed save leaves log.dat as it was too.
+    void hardLinkedLogKeepsItsOtherName() {
+        for (int operation = 1;; ++operation) {
+            const QByteArray row = QByteArray::number(operation);
+            ScratchFolder folder;
+            ScratchFolder backup;
+            folder.write("previous.txt", HealthyFile);
+            folder.write("log.dat", Pattern(208));
+            if (!MakeHardLink(folder.file("log.dat"), backup.file("log.dat")))
+                QSKIP("this file system makes no hard link");
+            TankFiles files(folder.dataFolder());
+            tankset tanks;
+            files.load(tanks);
+            faults::Arm(operation, EIO);
+            const std::optional<SaveFailure> failure = files.save(tanks);
+            faults::Disarm();
+            QVERIFY2(backup.read("log.dat") == Pattern(208), row);
+            if (!failure) {
+                QCOMPARE(folder.read("log.dat")->size(), 208 + 4 * LogRecordSize);
+                QCOMPARE(folder.read("log.dat")->left(208), Pattern(208));
+                break;
+            }
+            QVERIFY2(folder.read("log.dat") == Pattern(208), row);
+            QVERIFY2(folder.read("previous.txt") == HealthyFile, row);
+        }
+    }
+
     void refusedSaveTouchesNoFile() {
         QFETCH(bool, carryOverIsAFolder);
         QFETCH(QString, refusedFile);

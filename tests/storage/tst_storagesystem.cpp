@@ -375,6 +375,39 @@ class StorageSystemTest : public QObject {
         QVERIFY2(failedFiles.count("previous.txt") >= 3, qPrintable(failedFiles.join(' ')));
     }
 
+    void hardLinkedFileInAFolderThatTakesNoNewFile_data() {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("previous.txt") << "previous.txt";
+        QTest::newRow("log.dat") << "log.dat";
+    }
+
+    // A file with another name can only be saved through a private copy; where the folder
+    // takes no new file, the save refuses rather than change both names in place.
+    void hardLinkedFileInAFolderThatTakesNoNewFile() {
+        QFETCH(QString, linked);
+        ScratchFolder place;
+        if (!IsRoot())
+            QSKIP("setting up files for another user needs root");
+        const QString probe = PrepareProbe(place);
+        const QString data = PrepareData(place, 0777, 0666, 0666);
+        const QString other = place.file("other-name");
+        QCOMPARE(::link(QFile::encodeName(QDir(data).filePath(linked)).constData(),
+                        QFile::encodeName(other).constData()),
+                 0);
+        ::chmod(QFile::encodeName(data).constData(), 0555);
+        const Run run = Execute("setpriv", AsNobody(probe, data));
+        if (!RanAsNobody(run))
+            QSKIP(qPrintable("cannot run as an unprivileged user here: " + run.errors));
+        QCOMPARE(run.output, "loaded\nfailed\t" + QDir(data).filePath(linked) +
+                                 "\tit has other names (hard links), which must keep their "
+                                 "content, so it is not changed in place, and no copy of it could "
+                                 "be made beside it (" +
+                                 qt_error_string(EACCES) + ")\n");
+        QCOMPARE(ReadFile(QDir(data).filePath("previous.txt")), HealthyFile);
+        QCOMPARE(ReadFile(QDir(data).filePath("log.dat")), Pattern(208));
+        QCOMPARE(ReadFile(other), linked == "log.dat" ? Pattern(208) : HealthyFile);
+    }
+
     void inPlaceRewriteThatCannotBeUndoneIsReported() {
         ScratchFolder place;
         if (!IsRoot())

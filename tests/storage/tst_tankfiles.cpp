@@ -319,7 +319,8 @@ class TankFilesTest : public QObject {
         QTest::newRow("five letters: kept")               << "previous.txt.saving-AiSAO"   << false;
         QTest::newRow("an operator's backup: kept")       << "previous.txt.backup"         << false;
         QTest::newRow("an operator's copy by day: kept")  << "previous.txt.Monday"         << false;
-        QTest::newRow("another file's pattern: kept")     << "log.dat.saving-AiSAOJ"       << false;
+        QTest::newRow("log.dat's private copy: a leftover") << "log.dat.saving-AiSAOJ"     << true;
+        QTest::newRow("another file's pattern: kept")     << "deliveries.csv.saving-AiSAOJ" << false;
         // clang-format on
     }
 
