@@ -20,7 +20,7 @@ constexpr qint64 LockInfoBound = 4096;
 // calculator that has just made its lock writes it at once.
 constexpr qint64 UnreadableStaleAfterMs = 10000;
 
-const QString RemovalSuffix = QStringLiteral(".rmlock");
+constexpr QLatin1String RemovalSuffix(".rmlock");
 
 // Why `name` is no sound lock file of this program, or nothing when it is one or is missing.
 std::optional<QString> Unsound(const QString& name) {
