@@ -7,6 +7,7 @@ import configparser
 import os
 import re
 import shlex
+import shutil
 import struct
 import subprocess
 import sys
@@ -25,6 +26,7 @@ HARDENED = os.environ.get("MTBE_HARDENED") == "1"
 PROGRAMS = ("mtbe-calculator", "mtbe-history")
 APP_ID = "com.voskrel.MtbeCalculator"
 DESKTOP_ENTRIES = {"mtbe-calculator": APP_ID, "mtbe-history": "com.voskrel.MtbeHistory"}
+LOG_TYPE = "application/x-mtbe-delivery-log"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 LAUNCHER = "/usr/libexec/mtbe-calculator/mtbe-launch"
 
@@ -78,6 +80,7 @@ class PackageTest(unittest.TestCase):
         files |= {f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES}
         files.add(f"share/icons/hicolor/scalable/apps/{APP_ID}.svg")
         files.add(f"share/metainfo/{APP_ID}.metainfo.xml")
+        files.add(f"share/mime/packages/{DESKTOP_ENTRIES['mtbe-history']}.xml")
         return files
 
     def test_files_land_where_the_desktop_looks_for_them(self):
@@ -156,13 +159,31 @@ class PackageTest(unittest.TestCase):
                 self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
                 self.assertEqual(checked.stdout.strip(), "", "no warnings either")
                 entry = self.menu_entry(program)
-                self.assertEqual(shlex.split(entry["Exec"]), [LAUNCHER, program])
+                # The history takes the file a file manager opens with it.
+                opens = ["%f"] if program == "mtbe-history" else []
+                self.assertEqual(shlex.split(entry["Exec"]), [LAUNCHER, program, *opens])
                 self.assertTrue((self.usr / "bin" / entry["TryExec"]).is_file())
                 self.assertEqual(entry["Name"], {"mtbe-calculator": "MTBE Calculator",
                                                  "mtbe-history": "MTBE Delivery History"}[program])
                 for size in ICON_SIZES:
                     icon = f"share/icons/hicolor/{size}x{size}/apps/{entry['Icon']}.png"
                     self.assertTrue((self.usr / icon).is_file(), icon)
+
+    def test_file_managers_open_log_dat_with_the_history(self):
+        entry = self.menu_entry("mtbe-history")
+        self.assertEqual(entry["MimeType"], f"{LOG_TYPE};")
+        self.assertEqual(entry["StartupNotify"], "true")
+        # The database a desktop builds from the package's type: the name log.dat, and no
+        # other .dat file, is the delivery log.
+        with tempfile.TemporaryDirectory() as scratch:
+            mime = Path(scratch) / "mime"
+            shutil.copytree(self.usr / "share/mime", mime)
+            built = run("update-mime-database", str(mime))
+            self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
+            globs = (mime / "globs2").read_text().splitlines()
+        self.assertIn(f"60:{LOG_TYPE}:log.dat", globs)
+        self.assertEqual([line for line in globs if line.endswith("*.dat")], [],
+                         "no pattern claims every .dat file")
 
     def test_metainfo_is_valid_together_with_the_files_it_names(self):
         # validate-tree also checks that the desktop entry the metainfo launches is there.
@@ -259,9 +280,10 @@ class PackageTest(unittest.TestCase):
         return desktop_entry(self.usr / f"share/applications/{DESKTOP_ENTRIES[program]}.desktop")
 
     def menu_command(self, program):
-        """The menu entry's command, with the launcher as unpacked here."""
+        """The menu entry's command, with the launcher as unpacked here, as the desktop menu
+        runs it: with no file to open, a field code such as %f stands for nothing."""
         launcher, *args = shlex.split(self.menu_entry(program)["Exec"])
-        return [str(self.root) + launcher, *args]
+        return [str(self.root) + launcher, *(arg for arg in args if arg != "%f")]
 
     def test_menu_entries_start_the_programs_in_the_data_folder(self):
         with tempfile.TemporaryDirectory(prefix="mtbe-menu-") as scratch, XSession() as session:
