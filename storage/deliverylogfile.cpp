@@ -156,11 +156,16 @@ std::optional<FileFailure> DeliveryLogFile::restore() {
         return OtherFailure(QStringLiteral("another program added records after this save's, "
                                            "which are kept there with them"));
     if (created_) {
-        written_->close();
         // Through a link to a file not there before, the file made is the one it leads to:
-        // that goes, and the link stays as it was.
+        // that goes, and the link stays as it was; only while the name still is that file.
         const QFileInfo log(name_);
-        return fileops::Remove(log.isSymLink() ? log.symLinkTarget() : name_);
+        const QString made = log.isSymLink() ? log.symLinkTarget() : name_;
+        const bool stillMade = platform::IdentityOf(made) == platform::IdentityOf(*written_);
+        written_->close();
+        if (!stillMade)
+            return OtherFailure(QStringLiteral("the file it made was replaced meanwhile, and "
+                                               "what has its name now is left alone"));
+        return fileops::Remove(made);
     }
     if (auto failure = fileops::Resize(*written_, length_))
         return failure;
