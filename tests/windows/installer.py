@@ -52,6 +52,14 @@ def main(setup):
           "however started; refused while running; uninstalled")
 
 
+def version_strings(path):
+    """The StringFileInfo of a program: FileDescription, LegalCopyright..."""
+    executable = pefile.PE(str(path))
+    return {key.decode(): value.decode()
+            for info in executable.FileInfo[0] if hasattr(info, "StringTable")
+            for table in info.StringTable for key, value in table.entries.items()}
+
+
 def snapshot(folder):
     """Every file under folder with its size and modification time."""
     return {path.relative_to(folder): (path.stat().st_size, path.stat().st_mtime_ns)
@@ -72,6 +80,8 @@ class Installation:
                          "AppData/Roaming/Microsoft/Windows/Start Menu/Programs")
 
     def run(self):
+        if version_strings(self.setup).get("FileDescription") != "MTBE Calculator 1.0 setup":
+            raise Failure(f"the installer describes itself as {version_strings(self.setup)}")
         self.refused_on_windows_7()
         self.install(["/S"], self.programs, "HKLM")
         self.check_installed_files(self.programs)
@@ -117,13 +127,17 @@ class Installation:
         licenses = {path.name for path in (folder / "licenses").iterdir()}
         if licenses != LICENSES:
             raise Failure(f"the licences installed are {sorted(licenses)}")
-        for program in ("mtbe-calculator", "mtbe-history"):
-            executable = pefile.PE(str(folder / f"{program}.exe"))
-            strings = {key.decode(): value.decode()
-                       for info in executable.FileInfo[0] if hasattr(info, "StringTable")
-                       for table in info.StringTable for key, value in table.entries.items()}
+        # Windows shows the uninstaller's description when it asks to elevate it.
+        for program, description in (("uninstall", "MTBE Calculator 1.0 uninstaller"),
+                                     ("mtbe-calculator", "MTBE Calculator"),
+                                     ("mtbe-history", "MTBE Delivery History")):
+            strings = version_strings(folder / f"{program}.exe")
+            if strings.get("FileDescription") != description:
+                raise Failure(f"{program}.exe describes itself as {strings}")
             if "All rights reserved" not in strings.get("LegalCopyright", ""):
                 raise Failure(f"{program}.exe has no LegalCopyright: {strings}")
+        for program in ("mtbe-calculator", "mtbe-history"):
+            executable = pefile.PE(str(folder / f"{program}.exe"))
             manifest = next((entry for entry in executable.DIRECTORY_ENTRY_RESOURCE.entries
                              if entry.id == 24), None)
             if manifest is None:
