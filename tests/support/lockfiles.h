@@ -24,10 +24,10 @@ inline bool Age(QFile& file, std::chrono::seconds age) {
                             QFileDevice::FileModificationTime);
 }
 
-inline bool Age(const QString& name, std::chrono::seconds age) {
-    QFile file(name);
-    return file.open(QIODevice::Append) && Age(file, age);
-}
+// The same for a lock file a FolderLock holds: on Windows its handle lets no other one write
+// the file, so the time is set through a handle that writes attributes only, as the renewal's.
+// One .cpp per system.
+bool Age(const QString& name, std::chrono::seconds age);
 
 // Writes a lock file last renewed `age` ago.
 inline bool PutLock(const QString& name, const QByteArray& content, std::chrono::seconds age) {
