@@ -7,10 +7,10 @@
 namespace mtbe::test {
 
 bool Age(const QString& name, std::chrono::seconds age) {
-    const HANDLE handle = ::CreateFileW(QDir::toNativeSeparators(name).toStdWString().c_str(),
-                                        FILE_WRITE_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(QDir::toNativeSeparators(name).toStdWString().c_str(), FILE_WRITE_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     // A FILETIME counts 100 ns steps.
