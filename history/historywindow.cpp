@@ -87,7 +87,7 @@ QAction* AddAction(QMenu* menu, const QString& text, const QString& name, QKeySe
 HistoryWindow::HistoryWindow(const QString& logFile, QWidget* parent)
     : QMainWindow(parent), model_(new HistoryTableModel(this)), table_(new QTableView(this)),
       filter_(new QLineEdit(this)),
-      from_(new DateLimit(QStringLiteral("from"), QStringLiteral("&From"), this)),
+      from_(new DateLimit(QStringLiteral("from"), QStringLiteral("Fro&m"), this)),
       to_(new DateLimit(QStringLiteral("to"), QStringLiteral("T&o"), this)),
       label_(new QComboBox(this)), deliveriesOnly_(new QCheckBox(this)),
       filterDelay_(new QTimer(this)), notALog_(new QLabel(this)), summary_(new QLabel(this)),

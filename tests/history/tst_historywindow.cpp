@@ -13,6 +13,7 @@
 #include "tests/support/pdfreadback.h"
 #include "tests/support/systemdifferences.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -195,6 +196,7 @@ class HistoryWindowTest : public QObject {
     void restoredWithinTheScreen();
     void sortedByHeaderClick();
     void sortMenuKeysDistinct();
+    void windowMnemonicsDistinct();
     void fileMenuEndsInTheWayOut();
     void manualOnF1();
     void aboutBox();
@@ -971,6 +973,27 @@ void HistoryWindowTest::aboutBox() {
           QStringLiteral("no licence to copy"),
           QStringLiteral("running on Qt ") + QString::fromLatin1(qVersion())})
         QVERIFY2(text.contains(part), qPrintable(text));
+}
+
+// Alt and a letter reaches one thing only: a menu of the menu bar or a control of the window.
+void HistoryWindowTest::windowMnemonicsDistinct() {
+    HistoryWindow window(SmallLog());
+    QStringList texts;
+    for (QAction* menu : window.menuBar()->actions())
+        texts << menu->text();
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (QLabel* label : window.findChildren<QLabel*>())
+        texts << label->text();
+    QStringList keys;
+    for (const QString& text : texts) {
+        const QString key = QKeySequence::mnemonic(text).toString();
+        if (key.isEmpty())
+            continue;
+        QVERIFY2(!keys.contains(key), qPrintable(text + QStringLiteral(" takes ") + key));
+        keys << key;
+    }
+    QVERIFY2(keys.size() >= 7, qPrintable(keys.join(u' '))); // the menus and the filters
 }
 
 // Every entry of the Sort menu is one key away, and no two share the key.
