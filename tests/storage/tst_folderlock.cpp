@@ -249,7 +249,11 @@ class FolderLockTest : public QObject {
         const QString path = folder.filePath(name);
         const QByteArray native = QFile::encodeName(path);
         if (shape == QLatin1String("fifo")) {
+#ifdef Q_OS_WIN
+            QSKIP("Windows makes no FIFO");
+#else
             QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+#endif
         } else if (shape == QLatin1String("zero")) {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         } else if (shape == QLatin1String("sparse")) {
