@@ -87,18 +87,20 @@ QString AlreadyRunningText(const FolderLock& lock) {
                               "longer renews is taken over after five minutes. This one ends "
                               "now and has read and changed no file.")
             .arg(holder->host, file);
-    const QString who = holder ? QStringLiteral("process %1 on this PC, %2")
-                                     .arg(QString::number(holder->pid), holder->host)
-                               : QStringLiteral("a program this calculator cannot name");
-    return QStringLiteral("The MTBE calculator is already running in this folder (%1, which "
-                          "holds its lock file %2), but its window did not come to the "
-                          "front.\n\n"
+    // Without a lock file, the calculator that runs holds previous.txt.
+    const QString who =
+        holder ? QStringLiteral("process %1 on this PC, %2, which holds its lock file %3")
+                     .arg(QString::number(holder->pid), holder->host, file)
+               : QStringLiteral("it holds previous.txt, as the folder takes no lock file %1")
+                     .arg(file);
+    return QStringLiteral("The MTBE calculator is already running in this folder (%1), but its "
+                          "window did not come to the front.\n\n"
                           "Look for that calculator's window, on the taskbar or minimized, and "
                           "go on there: a second one would overwrite what the first one saves. "
                           "If there is no such window, it has stopped responding: end it (in "
                           "the Task Manager on Windows, with kill on Linux) and start again. "
                           "This one ends now and has read and changed no file.")
-        .arg(who, file);
+        .arg(who);
 }
 
 QString UnsoundLockText(const FolderLock& lock) {
@@ -119,13 +121,18 @@ QString NoLockFileText(const FolderLock& lock) {
     const NoLockFile why = *lock.noLockFile();
     QString remedy = Remedy(why.kind);
     remedy[0] = remedy[0].toUpper();
+    const QString secondOne =
+        why.excludedAllTheSame
+            ? QStringLiteral("a second calculator on this folder is kept out by a lock on "
+                             "previous.txt")
+            : QStringLiteral("nothing keeps a second calculator off this folder: its exit would "
+                             "overwrite what this one saves");
     return QStringLiteral("The calculator cannot write to its data folder: its lock file %1 "
                           "could not be made.\n\nReason: %2\n\n"
                           "It runs all the same, but \"Exit Program\" can save the tanks only "
-                          "where previous.txt and log.dat themselves may be written, and a "
-                          "second calculator on this folder is not kept out. %3, then start "
-                          "the calculator again.")
-        .arg(QDir::toNativeSeparators(lock.shownFile()), why.reason, remedy);
+                          "where previous.txt and log.dat themselves may be written, and %3. "
+                          "%4, then start the calculator again.")
+        .arg(QDir::toNativeSeparators(lock.shownFile()), why.reason, secondOne, remedy);
 }
 
 void ShowNoLockFile(QWidget* parent, const FolderLock& lock) {

@@ -32,7 +32,8 @@ ScreenMoves::Start ScreenMoves::start() {
     }
     if (locked == FolderLock::Result::HeldElsewhere) {
         const std::optional<LockHolder> holder = lock_.holder();
-        if (holder && holder->thisPc && front_.askToComeForward())
+        // Another PC's calculator cannot be reached; one known by no lock file may be here.
+        if ((!holder || holder->thisPc) && front_.askToComeForward())
             return Start::FirstCameForward;
         ShowAlreadyRunning(lock_);
         return Start::Refused;

@@ -1,6 +1,7 @@
 #include "storage/folderlock.h"
 
 #include "storage/private/filefailure.h"
+#include "storage/private/ownfiles.h"
 #include "storage/private/platform.h"
 
 #include <QFile>
@@ -46,7 +47,7 @@ const QString FolderLock::FileName = QStringLiteral("mtbe-calculator.lock");
 
 FolderLock::FolderLock(const DataFolder& folder, std::chrono::milliseconds renewEvery)
     : lock_(folder.file(FileName)), file_(folder.file(FileName)),
-      shownFile_(folder.shownFile(FileName)) {
+      carryOver_(folder.file(CarryOverName)), shownFile_(folder.shownFile(FileName)) {
     // QLockFile's own age rule would take over a lock of this PC whose calculator still runs;
     // age counts only for another PC's lock, judged here.
     lock_.setStaleLockTime(0);
@@ -67,7 +68,7 @@ FolderLock::Result FolderLock::lock() {
     if (!lock_.tryLock(0)) {
         if (lock_.error() != QLockFile::LockFailedError) {
             noLockFile_ = whyNoLockFile();
-            return Result::NotPossible;
+            return holdCarryOver();
         }
         holder_ = readHolder();
         if (!holder_) {
@@ -131,6 +132,27 @@ bool FolderLock::staleOnAnotherPc(const LockHolder& holder) const {
     return !holder.thisPc && holder.renewedAt.isValid() &&
            holder.renewedAt.msecsTo(QDateTime::currentDateTimeUtc()) >
                std::chrono::milliseconds(StaleAfter).count();
+}
+
+// A folder that takes no new file may still hold a writable previous.txt, which the save
+// rewrites in place: an operating-system lock on it, shared for reading, keeps a second
+// calculator out instead. The save's own lock is on log.dat, so it never meets this one.
+FolderLock::Result FolderLock::holdCarryOver() {
+    if (platform::OpenRegularFile(heldCarryOver_, carryOver_, platform::Access::Read))
+        return Result::NotPossible;
+    switch (platform::TryLockExclusive(heldCarryOver_)) {
+    case platform::LockResult::Locked:
+        noLockFile_->excludedAllTheSame = true;
+        return Result::Locked;
+    case platform::LockResult::HeldElsewhere:
+        heldCarryOver_.close();
+        noLockFile_.reset();
+        return Result::HeldElsewhere;
+    case platform::LockResult::Unsupported:
+        break;
+    }
+    heldCarryOver_.close();
+    return Result::NotPossible;
 }
 
 std::optional<std::pair<QString, QString>> FolderLock::checkNames() const {

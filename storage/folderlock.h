@@ -11,6 +11,7 @@
 #include "storage/failurekind.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLockFile>
 #include <QString>
 #include <QTimer>
@@ -25,6 +26,9 @@ namespace mtbe {
 struct NoLockFile {
     QString reason;
     FailureKind kind;
+    // A second calculator is kept out all the same: this one holds a lock of the operating
+    // system on previous.txt for the whole run.
+    bool excludedAllTheSame = false;
 };
 
 // Who holds a lock file, as it records it.
@@ -45,10 +49,12 @@ class FolderLock {
                         std::chrono::milliseconds renewEvery = RenewalInterval);
 
     enum class Result {
-        Locked,
+        Locked,        // noLockFile() set: by a lock on previous.txt, as no lock file could be made
         HeldElsewhere, // another calculator runs in this folder: holder() says which
-        NotPossible,   // the folder takes no lock file (read-only, say): the program runs anyway
-        Unsound,       // something else has the lock's name (a FIFO, a link): unsound() says what
+        // The folder takes no lock file (read-only, say) and previous.txt can be locked neither:
+        // the program runs anyway, with nothing to keep a second one out.
+        NotPossible,
+        Unsound, // something else has the lock's name (a FIFO, a link): unsound() says what
     };
     [[nodiscard]] Result lock();
 
@@ -66,6 +72,7 @@ class FolderLock {
 
   private:
     NoLockFile whyNoLockFile() const;
+    Result holdCarryOver();
     std::optional<LockHolder> readHolder() const;
     bool staleOnAnotherPc(const LockHolder& holder) const;
     bool takeOverStale(bool unreadable);
@@ -74,8 +81,10 @@ class FolderLock {
 
     QLockFile lock_;
     QString file_;
+    QString carryOver_;
     QString shownFile_;
     QTimer renewal_;
+    QFile heldCarryOver_;
     std::optional<LockHolder> holder_;
     std::optional<LockHolder> takenOver_;
     std::optional<NoLockFile> noLockFile_;

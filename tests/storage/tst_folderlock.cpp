@@ -17,7 +17,10 @@
 
 #include <chrono>
 
+#include <memory>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mtbe;
 using namespace mtbe::test;
@@ -290,6 +293,44 @@ class FolderLockTest : public QObject {
             QVERIFY(Age(LockFile(folder), std::chrono::minutes(1)));
         FolderLock lock(At(folder.path()));
         QCOMPARE(lock.lock(), FolderLock::Result::Locked);
+    }
+
+    // A folder that takes no new file while its previous.txt may be written (the save then
+    // rewrites it in place), as an operator who does not own the folder has it: no lock file
+    // can be made, and a second calculator is kept out all the same.
+    void secondCalculatorKeptOutWithoutLockFile() {
+        if (::geteuid() != 0)
+            QSKIP("a folder of another owner needs root to set up");
+        QTemporaryDir place;
+        QVERIFY(QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ExeOwner | QFile::ReadOther |
+                                                        QFile::ExeOther));
+        const QString holder = place.filePath(QStringLiteral("folderlock_holder"));
+        QVERIFY(QFile::copy(QStringLiteral(MTBE_FOLDERLOCK_HOLDER), holder));
+        QVERIFY(QFile::setPermissions(holder, QFile::ReadOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther));
+        const QString data = place.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkdir(data));
+        const QString previous = QDir(data).filePath(QStringLiteral("previous.txt"));
+        QVERIFY(WriteFile(previous, "\"A\",\"1.00\",0\r\n"));
+        QVERIFY(QFile::setPermissions(previous, QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ReadOther | QFile::WriteOther));
+        QCOMPARE(::chmod(QFile::encodeName(data).constData(), 0555), 0);
+        const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                   QStringLiteral("--clear-groups"), holder, data};
+
+        auto first = std::make_unique<Holder>(QStringLiteral("setpriv"), asNobody);
+        if (!first->locked() && first->errors().contains(QLatin1String("setpriv")))
+            QSKIP(qPrintable(QStringLiteral("cannot run as an unprivileged user: ") +
+                             first->errors()));
+        QVERIFY2(first->locked(), qPrintable(first->said() + first->errors()));
+        Holder second(QStringLiteral("setpriv"), asNobody);
+        QCOMPARE(second.said(), QStringLiteral("not locked"));
+        first->end();
+        first.reset();
+        Holder third(QStringLiteral("setpriv"), asNobody);
+        QVERIFY2(third.locked(), qPrintable(third.said() + third.errors()));
+        QVERIFY(!QFile::exists(QDir(data).filePath(FolderLock::FileName)));
     }
 
     void folderThatTakesNoLockFile() {

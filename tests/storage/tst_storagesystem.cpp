@@ -253,22 +253,30 @@ class StorageSystemTest : public QObject {
     }
 
     void lockFileThatCannotBeMadeSaysWhy_data() {
-        QTest::addColumn<bool>("full"); // else read-only
+        QTest::addColumn<bool>("full");      // else read-only
+        QTest::addColumn<bool>("carryOver"); // previous.txt is there, to be locked instead
         QTest::addColumn<int>("error");
         QTest::addColumn<FailureKind>("kind");
-        QTest::newRow("full tmpfs") << true << ENOSPC << FailureKind::NoSpace;
-        QTest::newRow("read-only bind mount") << false << EROFS << FailureKind::NotWritable;
+        // clang-format off
+        QTest::newRow("full tmpfs")                         << true  << true  << ENOSPC << FailureKind::NoSpace;
+        QTest::newRow("full tmpfs, no previous.txt")        << true  << false << ENOSPC << FailureKind::NoSpace;
+        QTest::newRow("read-only bind mount")               << false << true  << EROFS  << FailureKind::NotWritable;
+        QTest::newRow("read-only bind mount, no previous.txt") << false << false << EROFS << FailureKind::NotWritable;
+        // clang-format on
     }
 
-    // The start tells why the folder takes no lock file, and leaves no file of its own behind.
+    // The start tells why the folder takes no lock file and leaves no file of its own behind;
+    // a lock on previous.txt keeps a second calculator out all the same, until the first ends.
     void lockFileThatCannotBeMadeSaysWhy() {
         QFETCH(bool, full);
+        QFETCH(bool, carryOver);
         QFETCH(int, error);
         QFETCH(FailureKind, kind);
         if (!IsRoot())
             QSKIP("mounting needs root");
         ScratchFolder folder;
-        folder.write("previous.txt", HealthyFile);
+        if (carryOver)
+            folder.write("previous.txt", HealthyFile);
         QTemporaryDir view;
         std::vector<std::unique_ptr<Mount>> mounts;
         if (full) {
@@ -283,16 +291,33 @@ class StorageSystemTest : public QObject {
         for (const auto& mount : mounts)
             if (!mount->mounted())
                 QSKIP(qPrintable("cannot mount here: " + mount->failure()));
-        if (full)
-            FillUp(QDir(view.path()).filePath("filler"));
+        const QString place = QDir(view.path()).filePath("%1");
+        if (full) {
+            if (carryOver)
+                QVERIFY(WriteFile(place.arg("previous.txt"), HealthyFile));
+            FillUp(place.arg("filler"));
+        }
         const QStringList before = QDir(view.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        const DataFolder data{view.path(), SystemClock};
 
-        FolderLock lock(DataFolder{view.path(), SystemClock});
-        QCOMPARE(lock.lock(), FolderLock::Result::NotPossible);
-        QVERIFY(lock.noLockFile());
-        QCOMPARE(lock.noLockFile()->reason, qt_error_string(error));
-        QCOMPARE(lock.noLockFile()->kind, kind);
+        auto first = std::make_unique<FolderLock>(data);
+        QCOMPARE(first->lock(),
+                 carryOver ? FolderLock::Result::Locked : FolderLock::Result::NotPossible);
+        QVERIFY(first->noLockFile());
+        QCOMPARE(first->noLockFile()->reason, qt_error_string(error));
+        QCOMPARE(first->noLockFile()->kind, kind);
+        QCOMPARE(first->noLockFile()->excludedAllTheSame, carryOver);
         QCOMPARE(QDir(view.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+
+        FolderLock second(data);
+        QCOMPARE(second.lock(),
+                 carryOver ? FolderLock::Result::HeldElsewhere : FolderLock::Result::NotPossible);
+        first.reset();
+        FolderLock third(data);
+        QCOMPARE(third.lock(),
+                 carryOver ? FolderLock::Result::Locked : FolderLock::Result::NotPossible);
+        QCOMPARE(FileBytes(place.arg("previous.txt")),
+                 carryOver ? HealthyFile : QByteArray("<no file>"));
     }
 
     void asUnprivilegedUser_data() {
