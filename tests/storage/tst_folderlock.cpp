@@ -20,7 +20,9 @@
 #include <memory>
 
 #include <sys/stat.h>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace mtbe;
 using namespace mtbe::test;
@@ -299,6 +301,9 @@ class FolderLockTest : public QObject {
     // rewrites it in place), as an operator who does not own the folder has it: no lock file
     // can be made, and a second calculator is kept out all the same.
     void secondCalculatorKeptOutWithoutLockFile() {
+#ifdef Q_OS_WIN
+        QSKIP("an operator who does not own the folder is set up with setpriv, on Linux");
+#else
         if (::geteuid() != 0)
             QSKIP("a folder of another owner needs root to set up");
         QTemporaryDir place;
@@ -331,6 +336,7 @@ class FolderLockTest : public QObject {
         Holder third(QStringLiteral("setpriv"), asNobody);
         QVERIFY2(third.locked(), qPrintable(third.said() + third.errors()));
         QVERIFY(!QFile::exists(QDir(data).filePath(FolderLock::FileName)));
+#endif
     }
 
     void folderThatTakesNoLockFile() {
