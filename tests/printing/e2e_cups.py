@@ -2,8 +2,9 @@
 """Prints both documents through a real print server: a private cupsd on a unix socket in a
 temporary folder, with a queue that writes every job to a file, first with no default, then as
 the default beside a second queue that sorts before it; the jobs' names, and pages of the
-default queue's own paper, Letter, then A4 on a European queue. Then checks the operator's messages for no printer, an unreachable server, a
-refusing queue and a missing instructions file. Usage: e2e_cups.py PATH_TO_printing_client"""
+default queue's own paper, Letter, then A4 on a European queue; a cancelled print leaves no job.
+Then checks the operator's messages for no printer, an unreachable server, a refusing queue and
+a missing instructions file. Usage: e2e_cups.py PATH_TO_printing_client"""
 import os
 import shutil
 import subprocess
