@@ -125,6 +125,11 @@ class PrintDialogAnswerer {
     QTimer timer_;
 };
 
+// Why a print dialog is not answered on Windows: the dialog there is the system's own window,
+// which takes no PDF printer and is no widget a test can answer.
+constexpr const char* SystemsPrintDialog = "Windows' print dialog is the system's own: it takes no "
+                                           "PDF printer, and a test cannot answer it";
+
 QList<qint64> ShownRecords(HistoryTableModel& model) {
     QList<qint64> records;
     const int record = static_cast<int>(HistoryColumn::Record);
@@ -479,6 +484,8 @@ void HistoryWindowTest::fileChangedWhileShown() {
 // "Print..." goes through the system's print dialog to the printer chosen there, here the
 // dialog's PDF file; the job is named after the log.
 void HistoryWindowTest::printedThroughTheDialog() {
+    if (OnWindows())
+        QSKIP(SystemsPrintDialog);
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("history.pdf"));
     HistoryWindow window(SmallLog());
@@ -505,6 +512,8 @@ void HistoryWindowTest::printedThroughTheDialog() {
 }
 
 void HistoryWindowTest::cancelledDialogPrintsNothing() {
+    if (OnWindows())
+        QSKIP(SystemsPrintDialog);
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("history.pdf"));
     HistoryWindow window(SmallLog());
@@ -520,6 +529,8 @@ void HistoryWindowTest::cancelledDialogPrintsNothing() {
 
 // The preview shows the pages the paper gets: one way of laying them out for both.
 void HistoryWindowTest::previewShowsThePagesPrinted() {
+    if (OnWindows())
+        QSKIP(SystemsPrintDialog);
     QTemporaryDir folder;
     HistoryWindow window(WriteLog(folder.path(), ManyRecords(400)));
     const QString pdf = folder.filePath(QStringLiteral("history.pdf"));
@@ -553,6 +564,8 @@ void HistoryWindowTest::longPrintAsked_data() {
 void HistoryWindowTest::longPrintAsked() {
     QFETCH(QString, answer);
     QFETCH(int, dialogs);
+    if (OnWindows() && dialogs > 0)
+        QSKIP(SystemsPrintDialog);
 
     QTemporaryDir folder;
     HistoryWindow window(WriteLog(folder.path(), ManyRecords(2001)));
@@ -1115,6 +1128,8 @@ void HistoryWindowTest::keyboardOnly() {
     QVERIFY2(lines[1].startsWith("2024-05-02T06:00:00,Regular 1,900,"), lines[1]);
     QVERIFY2(lines[2].startsWith("2024-05-02T06:30:00,Regular 1,0,"), lines[2]);
 
+    if (OnWindows())
+        QSKIP(SystemsPrintDialog);
     const QString pdf = folder.filePath(QStringLiteral("regular.pdf"));
     window.reportPrinter().setOutputFormat(QPrinter::PdfFormat);
     window.reportPrinter().setOutputFileName(pdf);
