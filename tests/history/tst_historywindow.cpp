@@ -210,10 +210,13 @@ class HistoryWindowTest : public QObject {
 };
 
 // The window remembers its settings: each run of the tests keeps them in a folder of its own
-// (ctest runs this suite several times at once), and each test starts from none.
+// (ctest runs this suite several times at once), and each test starts from none. Windows
+// keeps them in the registry under the organization's name, and without a name keeps none:
+// the programs name theirs, the tests one of their own.
 void HistoryWindowTest::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("MTBE tests"));
     QVERIFY(settingsFolder_.isValid());
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, settingsFolder_.path());
