@@ -134,6 +134,8 @@ std::optional<FileFailure> DeliveryLogFile::append(const QByteArray& records) {
     if (auto failure = fileops::SyncData(*written_))
         return failure;
     if (!privateCopyName_.isEmpty()) {
+        // Windows replaces no file that is held open.
+        file_.close();
         if (auto failure = fileops::Rename(privateCopyName_, Replaced(name_)))
             return failure;
         privateCopyName_.clear();

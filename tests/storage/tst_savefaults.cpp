@@ -197,7 +197,9 @@ class SaveFaultsTest : public QObject {
     // place: whichever step of the save fails, and when it goes through, the other name keeps
     // its bytes, and a failed save leaves log.dat as it was too.
     void hardLinkedLogKeepsItsOtherName() {
+        QString lastReason;
         for (int operation = 1;; ++operation) {
+            QVERIFY2(operation < 100, qPrintable("the save never succeeded: " + lastReason));
             const QByteArray row = QByteArray::number(operation);
             ScratchFolder folder;
             ScratchFolder backup;
@@ -219,6 +221,7 @@ class SaveFaultsTest : public QObject {
             }
             QVERIFY2(folder.read("log.dat") == Pattern(208), row);
             QVERIFY2(folder.read("previous.txt") == HealthyFile, row);
+            lastReason = failure->file + ": " + failure->reason;
         }
     }
 
