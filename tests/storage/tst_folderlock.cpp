@@ -273,9 +273,18 @@ class FolderLockTest : public QObject {
             const bool old = shape != QLatin1String("new");
             QVERIFY(PutLock(path, content, std::chrono::seconds(old ? 60 : 0)));
         }
-        // 1 GiB of address space: a read of the whole /dev/zero or 20 GB cannot fit.
-        Holder holder(prlimit, {QStringLiteral("--as=1073741824"),
-                                QStringLiteral(MTBE_FOLDERLOCK_HOLDER), folder.path()});
+        // 1 GiB of address space: a read of the whole /dev/zero or 20 GB cannot fit. The
+        // sanitizer reserves terabytes for its shadow at start, so there the bound is on
+        // resident memory, which it watches itself.
+        const QString holderProgram = QStringLiteral(MTBE_FOLDERLOCK_HOLDER);
+        const bool sanitized = MTBE_SANITIZED;
+        const QString bounded = sanitized ? QStringLiteral("env") : prlimit;
+        const QStringList arguments{sanitized ? QStringLiteral("ASAN_OPTIONS=") +
+                                                    qEnvironmentVariable("ASAN_OPTIONS") +
+                                                    QStringLiteral(":hard_rss_limit_mb=1024")
+                                              : QStringLiteral("--as=1073741824"),
+                                    holderProgram, folder.path()};
+        Holder holder(bounded, arguments);
         QVERIFY2(holder.said().startsWith(said), qPrintable(holder.said() + holder.errors()));
     }
 
