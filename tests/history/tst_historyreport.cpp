@@ -45,10 +45,13 @@ QString WindowRowText(const HistoryRow& row) {
     return cells.join(u' ');
 }
 
+// The lines of text as a reader reads them. Blank lines are left out: pdftotext puts one
+// between rows that stand further apart than their face's height, which depends on the face.
 QStringList Simplified(const QStringList& lines) {
     QStringList simple;
     for (const QString& line : lines)
-        simple << line.simplified();
+        if (const QString text = line.simplified(); !text.isEmpty())
+            simple << text;
     return simple;
 }
 
@@ -259,6 +262,13 @@ void HistoryReportTest::pageRangeOnly() {
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
     LogHistory history;
     QVERIFY(history.open(WriteLog(folder.path(), LogOfSaves(60))));
+    // How many pages the whole report takes depends on the face's height.
+    const QString whole = folder.filePath(QStringLiteral("whole.pdf"));
+    PdfPaper allPages(whole);
+    QCOMPARE(PrintHistoryReport(history, allPages.printer, PrintedAt), std::nullopt);
+    const int pageCount = PdfPageCount(whole);
+    QVERIFY2(pageCount >= 3, qPrintable(QString::number(pageCount)));
+
     PdfPaper paper(pdf);
     paper.printer.setPrintRange(QPrinter::PageRange);
     paper.printer.setFromTo(2, 2);
@@ -266,8 +276,7 @@ void HistoryReportTest::pageRangeOnly() {
     const QList<QStringList> pages = PdfPageLines(pdf);
     QCOMPARE(pages.size(), 1);
     const QStringList lines = Simplified(pages.front());
-    QVERIFY2(QRegularExpression(QStringLiteral("^Page 2 of [3-9]$")).match(lines.back()).hasMatch(),
-             qPrintable(lines.back()));
+    QCOMPARE(lines.back(), QStringLiteral("Page 2 of %1").arg(pageCount));
     QVERIFY2(!lines.contains(QStringLiteral("Save 1 tank 1")), "page 1's rows are not on it");
 }
 
