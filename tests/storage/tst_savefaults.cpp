@@ -2,6 +2,7 @@
 #include "storage/private/carryover.h"
 #include "storage/private/faultpoint.h"
 #include "storage/tankfiles.h"
+#include "tests/storage/faultedsave.h"
 #include "tests/storage/testdata.h"
 #include "tests/support/links.h"
 #include "tests/support/programrun.h"
@@ -207,12 +208,7 @@ class SaveFaultsTest : public QObject {
             folder.write("log.dat", Pattern(208));
             if (!MakeHardLink(folder.file("log.dat"), backup.file("log.dat")))
                 QSKIP("this file system makes no hard link");
-            TankFiles files(folder.dataFolder());
-            tankset tanks;
-            files.load(tanks);
-            faults::Arm(operation, EIO);
-            const std::optional<SaveFailure> failure = files.save(tanks);
-            faults::Disarm();
+            const std::optional<SaveFailure> failure = SaveFailingAt(folder, operation, EIO);
             QVERIFY2(backup.read("log.dat") == Pattern(208), row);
             if (!failure) {
                 QCOMPARE(folder.read("log.dat")->size(), 208 + 4 * LogRecordSize);

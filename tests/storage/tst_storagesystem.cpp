@@ -8,6 +8,7 @@
 #include "storage/private/deliverylogfile.h"
 #include "storage/private/faultpoint.h"
 #include "storage/tankfiles.h"
+#include "tests/storage/faultedsave.h"
 #include "tests/storage/testdata.h"
 #include "tests/support/files.h"
 #include "tests/support/mount.h"
@@ -662,12 +663,7 @@ class StorageSystemTest : public QObject {
             const QByteArray row = QByteArray::number(operation);
             ScratchFolder folder;
             QVERIFY(::symlink("target.dat", QFile::encodeName(folder.file("log.dat"))) == 0);
-            TankFiles files(folder.dataFolder());
-            tankset tanks;
-            files.load(tanks);
-            faults::Arm(operation, EIO);
-            const std::optional<SaveFailure> failure = files.save(tanks);
-            faults::Disarm();
+            const std::optional<SaveFailure> failure = SaveFailingAt(folder, operation, EIO);
             QVERIFY2(QFileInfo(folder.file("log.dat")).isSymLink(), row);
             if (!failure) {
                 QCOMPARE(folder.read("target.dat")->size(), 4 * LogRecordSize);
