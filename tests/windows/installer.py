@@ -7,11 +7,13 @@
 - started in the install folder (the Start menu, Explorer, a pin) the calculator saves in the
   user's data folder %LOCALAPPDATA%\\MTBE Calculator, made at the first start, and the history
   shows that folder's log.dat; started in another folder, the calculator works there;
-- while a program runs, /S install and uninstall exit 2 and change no file;
+- while a program runs, /S install and uninstall exit 2 and change no file, and so does an
+  install while any file it would replace cannot be written;
 - /S /CurrentUser installs into %LOCALAPPDATA%\\Programs, registered for that user alone;
 - the uninstallers remove the programs, the entries and the registration, and leave the data.
 Usage: installer.py SETUP.exe"""
 import getpass
+import subprocess
 import sys
 import tempfile
 from pathlib import Path
@@ -61,8 +63,10 @@ def version_strings(path):
 
 
 def snapshot(folder):
-    """Every file under folder with its size and modification time."""
-    return {path.relative_to(folder): (path.stat().st_size, path.stat().st_mtime_ns)
+    """Every file under folder with its size and its times: the installer gives a file it
+    writes the modification time it had when packed, but the change time tells."""
+    return {path.relative_to(folder): (path.stat().st_size, path.stat().st_mtime_ns,
+                                       path.stat().st_ctime_ns)
             for path in folder.rglob("*") if path.is_file()}
 
 
@@ -88,6 +92,7 @@ class Installation:
         self.check_entries(self.menu, self.programs)
         self.data_folder_however_started()
         self.refused_while_running()
+        self.refused_while_a_file_is_held()
         self.uninstall(self.programs, self.menu, "HKLM")
         self.install(["/S", "/CurrentUser"], self.own_programs, "HKCU")
         self.check_entries(self.own_menu, self.own_programs)
@@ -232,6 +237,22 @@ class Installation:
                 raise Failure("a refused uninstall removed the registration")
         finally:
             stop(calculator)
+
+    def refused_while_a_file_is_held(self):
+        """A file no program of ours holds, yet that cannot be written (another program keeps
+        it open; here it is immutable, which holds for root too): nothing is replaced."""
+        held = self.programs / "Qt6Gui.dll"
+        subprocess.run(["chattr", "+i", held], check=True)
+        try:
+            before = snapshot(self.programs)
+            status = self.wine_run(self.setup, "/S")
+            after = snapshot(self.programs)
+        finally:
+            subprocess.run(["chattr", "-i", held], check=True)
+        if status != RUNNING:
+            raise Failure(f"with {held.name} not writable, /S install exited {status}")
+        if after != before:
+            raise Failure(f"with {held.name} not writable, the install changed files")
 
     def uninstall(self, folder, menu, hive):
         if status := self.wine_run(folder / "uninstall.exe", "/S"):
