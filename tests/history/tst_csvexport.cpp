@@ -6,6 +6,7 @@
 #include "tests/support/fixture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -162,6 +163,8 @@ void CsvExportTest::mixedLogViews_data() {
 }
 
 // Each view's CSV as kept in history/mixed-log-views.csv, after a line "# " and its row name.
+// With MTBE_VIEWS_OUT naming a file, each view is also appended there in that form, so the
+// fixture can be made again after a change meant to alter it (docs/architecture.md says how).
 void CsvExportTest::mixedLogViews() {
     QFETCH(QString, name);
     QFETCH(QDate, from);
@@ -183,7 +186,13 @@ void CsvExportTest::mixedLogViews() {
     const qsizetype end = views.indexOf("\n# ", start);
     const QByteArray expected =
         views.mid(start + marker.size(), end < 0 ? -1 : end + 1 - start - marker.size());
-    QCOMPARE(Csv(history), expected);
+    const QByteArray csv = Csv(history);
+    if (const QString out = qEnvironmentVariable("MTBE_VIEWS_OUT"); !out.isEmpty()) {
+        QFile kept(out);
+        QVERIFY(kept.open(QIODevice::Append) &&
+                kept.write(marker + csv) == marker.size() + csv.size());
+    }
+    QCOMPARE(csv, expected);
 }
 
 void CsvExportTest::namesInFields_data() {
