@@ -1,7 +1,8 @@
 // Measures the two prints an operator starts, from the click on the button to the job handed
 // to the print server: "Print" on the calculation screen (the worked example loaded, two tanks
 // calculated, the screen maximized) and "Print Instructions" with an instructions file of
-// 1,000 lines. The floor is one QPrinter job of one page with one line of text. Each goes to
+// 1,000 lines. The screen print's floor is one QPrinter job of one page with one line of text;
+// the instructions print's, the same 1,000 lines drawn by a bare QPainter loop. Each goes to
 // the PDF printer of the tests, and to the system's default printer when there is one
 // (bench/run starts a private cupsd for that). For the choice between drawing the form and
 // sending it as one picture, the form also goes out as one image, at the printer's resolution
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -75,8 +77,9 @@ bool ToPdf(const std::string& destination) {
     return destination == "pdf";
 }
 
-// The floor: what any program pays to hand one page with one line of text to the printer.
-void PrintOneLine(const std::string& destination, const QString& pdf) {
+// One job of a floor on the destination: `paint` draws it; `what` names it in a failure.
+void PaintJob(const std::string& destination, const QString& pdf, const char* what,
+              const std::function<void(QPrinter&, QPainter&)>& paint) {
     QPrinter printer(QPrinter::HighResolution);
     if (ToPdf(destination)) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -84,11 +87,44 @@ void PrintOneLine(const std::string& destination, const QString& pdf) {
     }
     QPainter painter;
     if (!painter.begin(&printer))
-        Fail(QStringLiteral("the floor's job could not be started"));
-    painter.setFont(QFont(QStringLiteral("Liberation Mono"), 10));
-    painter.drawText(QPointF(0, painter.fontMetrics().ascent()), QStringLiteral("One line."));
+        Fail(QStringLiteral("the %1 job could not be started").arg(QLatin1String(what)));
+    paint(printer, painter);
     if (!painter.end())
-        Fail(QStringLiteral("the floor's job was not handed over"));
+        Fail(QStringLiteral("the %1 job was not handed over").arg(QLatin1String(what)));
+}
+
+// The floor: what any program pays to hand one page with one line of text to the printer.
+void PrintOneLine(const std::string& destination, const QString& pdf) {
+    PaintJob(destination, pdf, "floor's", [](QPrinter&, QPainter& painter) {
+        painter.setFont(QFont(QStringLiteral("Liberation Mono"), 10));
+        painter.drawText(QPointF(0, painter.fontMetrics().ascent()), QStringLiteral("One line."));
+    });
+}
+
+// The instructions print's floor: the file's lines read and drawn one under the other in the
+// same face, a new page when the next would not fit, nothing measured or cut.
+void PrintLinesBare(const QString& instructions, const std::string& destination,
+                    const QString& pdf) {
+    QFile file(instructions);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("cannot read %1").arg(instructions));
+    PaintJob(destination, pdf, "lines'", [&](QPrinter& printer, QPainter& painter) {
+        QFont face(QStringLiteral("Liberation Mono"), 10);
+        face.setStyleHint(QFont::Monospace);
+        face.setFixedPitch(true);
+        painter.setFont(face);
+        const QFontMetricsF metrics(face, &printer);
+        qreal top = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromLatin1(file.readLine()).trimmed();
+            if (top > 0 && top + metrics.height() > printer.height()) {
+                printer.newPage();
+                top = 0;
+            }
+            painter.drawText(QPointF(0, top + metrics.ascent()), line);
+            top += metrics.lineSpacing();
+        }
+    });
 }
 
 // The other way to print the form: one picture of it at `dpi`, placed at its true size.
@@ -166,12 +202,15 @@ int Child(const std::string& kind, const std::string& destination, const QString
     const QString folder = QDir(work).filePath(QStringLiteral("station"));
     QDir().mkpath(folder);
 
+    const QString instructions = QDir(work).filePath(QStringLiteral("instructions.txt"));
     std::unique_ptr<QWidget> screen;
     std::function<void()> print;
     if (kind == "floor") {
         print = [&] { PrintOneLine(destination, pdf); };
+    } else if (kind == "lines") {
+        WriteInstructions(instructions);
+        print = [&] { PrintLinesBare(instructions, destination, pdf); };
     } else if (kind == "instructions") {
-        const QString instructions = QDir(work).filePath(QStringLiteral("instructions.txt"));
         WriteInstructions(instructions);
         auto help = std::make_unique<mtbe::helpform>(instructions, printers);
         help->showScreen();
@@ -220,6 +259,7 @@ struct Case {
     std::string kind;
     std::string destination;
     const char* label;
+    std::string floor = "floor"; // the kind it is measured against
 };
 
 std::string Key(const Case& printCase) {
@@ -234,7 +274,9 @@ int Parent(const char* self, int runs, const QString& work, int comparisonRuns) 
     for (const std::string& destination : destinations) {
         cases.push_back({"floor", destination, "one page, one line (floor)"});
         cases.push_back({"screen", destination, "\"Print\", calculation screen"});
-        cases.push_back({"instructions", destination, "\"Print Instructions\", 1,000 lines"});
+        cases.push_back({"lines", destination, "1,000 lines, bare QPainter loop (floor)", "lines"});
+        cases.push_back(
+            {"instructions", destination, "\"Print Instructions\", 1,000 lines", "lines"});
     }
     // The form as one image costs seconds a round, so it runs in the first rounds only.
     const std::vector<Case> comparisons{
@@ -263,10 +305,10 @@ int Parent(const char* self, int runs, const QString& work, int comparisonRuns) 
             values.push_back(run.figures.at(figure));
         return Median(values);
     };
-    // Round by round against the floor of the same destination, which ran beside it.
+    // Round by round against its floor on the same destination, which ran beside it.
     const auto againstFloor = [&](const Case& printCase) {
         const std::vector<mtbe::bench::ChildRun>& floors =
-            runsOf[Key({"floor", printCase.destination, ""})];
+            runsOf[Key({printCase.floor, printCase.destination, ""})];
         const std::vector<mtbe::bench::ChildRun>& prints = runsOf[Key(printCase)];
         std::vector<double> ratios;
         for (std::size_t round = 0; round < prints.size() && round < floors.size(); ++round)
