@@ -30,8 +30,8 @@ inline constexpr std::uint32_t Black = 0x00000000;
 enum class FontStyle { Regular, Bold, BoldItalic };
 
 // The stand-in when the face is missing (see InstallFontSubstitutions): asking Qt for a missing
-// face makes it fetch fontconfig's whole fallback list before it tries the substitute, a few
-// milliseconds at every start.
+// face makes it fetch fontconfig's whole fallback list before it tries the substitute
+// (docs/architecture.md has the figures).
 inline QFont DesignFont(const QString& family, double points, FontStyle style) {
     QFont font(QFont::substitute(family));
     font.setPointSizeF(points);
