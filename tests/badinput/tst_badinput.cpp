@@ -30,8 +30,12 @@ namespace {
 
 // A child that reads a 2 GB file whole, or a device without end, runs out of this and ends
 // with std::bad_alloc: the bound on memory, as the time bound is on hangs. The programs
-// need less than 256 MiB of address space.
+// need less than 256 MiB of address space, with their threads sharing one malloc arena: by
+// default glibc reserves 64 MiB of address space for each thread's own, and Qt paints with a
+// thread per core once the first ones are busy, as they are beside other builds. A thread
+// that cannot be made then loses the painting work it was given, and the child hangs.
 constexpr rlim_t AddressSpaceBound = 512ull * 1024 * 1024;
+constexpr auto SharedMallocArena = "1";
 // AddressSanitizer reserves terabytes of address space for its shadow at start, so there a
 // child is bounded by its resident memory, which the sanitizer itself watches and ends.
 constexpr bool Sanitized = MTBE_SANITIZED;
@@ -54,6 +58,9 @@ Run RunBounded(const QString& program, const QStringList& arguments) {
                            options + u':' + QLatin1String(SanitizedResidentBound));
         process.setProcessEnvironment(environment);
     } else {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QLatin1String(SharedMallocArena));
+        process.setProcessEnvironment(environment);
         process.setChildProcessModifier([] {
             const rlimit bound{AddressSpaceBound, AddressSpaceBound};
             ::setrlimit(RLIMIT_AS, &bound);
