@@ -79,7 +79,8 @@ class PackageTest(unittest.TestCase):
                   for program in PROGRAMS}
         files |= {f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES}
         files.add(f"share/icons/hicolor/scalable/apps/{APP_ID}.svg")
-        files.add(f"share/metainfo/{APP_ID}.metainfo.xml")
+        files |= {f"share/metainfo/{DESKTOP_ENTRIES[program]}.metainfo.xml"
+                  for program in PROGRAMS}
         files.add(f"share/mime/packages/{DESKTOP_ENTRIES['mtbe-history']}.xml")
         return files
 
@@ -189,15 +190,24 @@ class PackageTest(unittest.TestCase):
         # validate-tree also checks that the desktop entry the metainfo launches is there.
         checked = run("appstreamcli", "validate-tree", "--no-net", str(self.root))
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
-        self.assertIn(f"{APP_ID}.metainfo.xml", checked.stdout, "the metainfo was found")
-        text = (self.usr / f"share/metainfo/{APP_ID}.metainfo.xml").read_text()
+        shown = []
+        # Each program is a component of its own, which software centres list side by side.
         for program in PROGRAMS:
-            self.assertIn(f"<binary>{program}</binary>", text)
-        self.assertRegex(text, r'<url type="homepage">https://[^<]+</url>')
-        self.assertRegex(text, r"<project_license>[^<]+</project_license>")
+            with self.subTest(program=program):
+                name = f"{DESKTOP_ENTRIES[program]}.metainfo.xml"
+                self.assertIn(name, checked.stdout, "the metainfo was found")
+                text = (self.usr / "share/metainfo" / name).read_text()
+                self.assertIn(f"<binary>{program}</binary>", text)
+                self.assertIn(f"<launchable type=\"desktop-id\">{DESKTOP_ENTRIES[program]}"
+                              ".desktop</launchable>", text)
+                self.assertRegex(text, r'<url type="homepage">https://[^<]+</url>')
+                self.assertRegex(text, r"<project_license>[^<]+</project_license>")
+                shown += re.findall(r"<image>[^<]*/screenshots/([^<]+\.png)</image>", text)
+        self.assertIn(f"<mediatype>{LOG_TYPE}</mediatype>",
+                      (self.usr / f"share/metainfo/{DESKTOP_ENTRIES['mtbe-history']}"
+                       ".metainfo.xml").read_text())
         readme = (Path(__file__).parents[2] / "README.md").read_text()
         pictures = re.findall(r"\(docs/screenshots/([^)]+\.png)\)", readme)
-        shown = re.findall(r"<image>[^<]*/screenshots/([^<]+\.png)</image>", text)
         self.assertEqual(sorted(shown), sorted(pictures), "the README's screenshots")
 
     def test_dependencies_cover_every_library_the_programs_load(self):
