@@ -44,8 +44,9 @@ void FrontRequests::listen(std::function<void()> comeForward) {
 }
 
 // The answer is awaited in an event loop of its own, so a calculator of this same process
-// (the tests' first one) can answer too.
-bool FrontRequests::askToComeForward() const {
+// (the tests' first one) can answer too. The socket's name finds the first; its process id
+// is not needed.
+bool FrontRequests::askToComeForward(qint64) const {
     QLocalSocket socket;
     QEventLoop waiting;
     bool cameForward = false;

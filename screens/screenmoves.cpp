@@ -33,7 +33,7 @@ ScreenMoves::Start ScreenMoves::start() {
     if (locked == FolderLock::Result::HeldElsewhere) {
         const std::optional<LockHolder> holder = lock_.holder();
         // Another PC's calculator cannot be reached; one known by no lock file may be here.
-        if ((!holder || holder->thisPc) && front_.askToComeForward())
+        if ((!holder || holder->thisPc) && front_.askToComeForward(holder->pid))
             return Start::FirstCameForward;
         ShowAlreadyRunning(lock_);
         return Start::Refused;

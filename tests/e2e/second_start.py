@@ -24,17 +24,24 @@ def folder_state(folder):
 
 
 def main(program):
+    def start(session, folder, log):
+        with open(log, "wb") as output:
+            return subprocess.Popen([program], cwd=folder, env=session.env, stdout=output,
+                                    stderr=subprocess.STDOUT)
+    run(start)
+
+
+def run(start, wine=False):
+    """The whole run, with the calculators that start(session, folder, log) starts, their output
+    going to the file log. Under wine (all three in one prefix, as on one PC) the first one's
+    screen is not minimized and need only come to the top: see tests/windows/e2e_second_start.py."""
     with tempfile.TemporaryDirectory(prefix="mtbe-e2e-") as work, XSession() as session:
         data = Path(work) / "data"
         other = Path(work) / "other"
         for folder in (data, other):
             folder.mkdir()
             (folder / "previous.txt").write_bytes(fixture("carryover/worked-example"))
-
-        def start(folder):
-            return subprocess.Popen([program], cwd=folder, env=session.env,
-                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        first = start(data)
+        first = start(session, data, Path(work) / "first.log")
         third = None
         try:
             session.click(session.settled_window("splash"), *GO)
@@ -46,18 +53,25 @@ def main(program):
             elsewhere = session.own_window("another program")
             session.run("wmctrl", "-i", "-a", elsewhere)
             session.wait_active(elsewhere)
-            session.run("xdotool", "windowminimize", calc)
+            session.wait_on_top(elsewhere)
+            if not wine:
+                session.run("xdotool", "windowminimize", calc)
 
-            second = start(data)
+            second_log = Path(work) / "second.log"
+            second = start(session, data, second_log)
             try:
-                output, _ = second.communicate(timeout=20)
+                second.wait(timeout=20)
             except subprocess.TimeoutExpired:
                 second.kill()
-                second.communicate()
+                second.wait()
                 fail("the second start did not end")
+            output = second_log.read_bytes()
             if second.returncode != 0 or output:
                 fail(f"the second start ended with status {second.returncode}: {output!r}")
-            session.wait_active(calc)
+            if wine:
+                session.wait_on_top(calc)
+            else:
+                session.wait_active(calc)
             if session.visible_windows("^splash$"):
                 fail("the second start showed a screen")
             if folder_state(data) != before:
@@ -65,7 +79,7 @@ def main(program):
             if first.poll() is not None:
                 fail("the first calculator ended")
 
-            third = start(other)
+            third = start(session, other, Path(work) / "third.log")
             session.settled_window("splash")
             if third.poll() is not None:
                 fail("a start in another folder ended")

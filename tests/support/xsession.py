@@ -41,7 +41,8 @@ class XSession:
             self._display = display.Display(self.env["DISPLAY"])
             self._root = self._display.screen().root
             self._atoms = {name: self._display.intern_atom(name) for name in (
-                "_NET_WM_NAME", "UTF8_STRING", "_NET_ACTIVE_WINDOW", "_NET_CLOSE_WINDOW")}
+                "_NET_WM_NAME", "UTF8_STRING", "_NET_ACTIVE_WINDOW", "_NET_CLOSE_WINDOW",
+                "_NET_CLIENT_LIST_STACKING")}
             self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                                    stdout=subprocess.DEVNULL,
                                                    stderr=subprocess.DEVNULL))
@@ -191,6 +192,14 @@ class XSession:
                                                  X.AnyPropertyType)
             return found is not None and found.value and found.value[0] == window
         wait_for(active, f"window {window} to take the focus")
+
+    def wait_on_top(self, window):
+        """Waits until the window manager stacks the window above every other one."""
+        def on_top():
+            found = self._root.get_full_property(self._atoms["_NET_CLIENT_LIST_STACKING"],
+                                                 X.AnyPropertyType)
+            return found is not None and found.value and found.value[-1] == window
+        wait_for(on_top, f"window {window} to come to the top")
 
     # What the benchmark times: the X server's notices as they arrive.
 
