@@ -99,7 +99,8 @@ QString AlreadyRunningText(const FolderLock& lock) {
                           "go on there: a second one would overwrite what the first one saves. "
                           "If there is no such window, it has stopped responding: end it (in "
                           "the Task Manager on Windows, with kill on Linux) and start again. "
-                          "This one ends now and has read and changed no file.")
+                          "A lock that nothing renews any more is taken over five minutes after "
+                          "its last renewal. This one ends now and has read and changed no file.")
         .arg(who);
 }
 

@@ -20,6 +20,8 @@ constexpr qint64 LockInfoBound = 4096;
 // A lock that reads as no lock (empty, garbage) and is older than this is left over: a
 // calculator that has just made its lock writes it at once.
 constexpr qint64 UnreadableStaleAfterMs = 10000;
+// Another calculator holds the removal lock only while it takes a lock over.
+constexpr int RemovalWaitMs = 2000;
 
 constexpr QLatin1String RemovalSuffix(".rmlock");
 
@@ -65,21 +67,21 @@ FolderLock::Result FolderLock::lock() {
         return Result::Unsound;
     // A file-size limit must fail the lock's write, not end the program with an empty lock.
     platform::FailWritesBeyondTheSizeLimit();
+    // Left to itself, QLockFile takes a lock of this PC over once its process id names no
+    // process here, though a calculator in another PID namespace, or one sharing the folder
+    // where locks are not shared, may still renew it. Under its removal lock QLockFile takes
+    // nothing over: every takeover is judged here.
+    QLockFile removal(file_ + RemovalSuffix);
+    const bool judging = removal.tryLock(RemovalWaitMs);
     if (!lock_.tryLock(0)) {
         if (lock_.error() != QLockFile::LockFailedError) {
             noLockFile_ = whyNoLockFile();
             return holdCarryOver();
         }
         holder_ = readHolder();
-        if (!holder_) {
-            if (!takeOverStale(true))
-                return Result::HeldElsewhere;
-        } else {
-            if (!staleOnAnotherPc(*holder_) || !takeOverStale(false))
-                return Result::HeldElsewhere;
-            takenOver_ = holder_;
-            holder_.reset();
-        }
+        if (!judging || !takeOverStale(removal))
+            return Result::HeldElsewhere;
+        holder_.reset();
     }
     renewal_.start();
     return Result::Locked;
@@ -123,14 +125,18 @@ std::optional<LockHolder> FolderLock::readHolder() const {
     holder.thisPc = !machine.isEmpty() && !ourMachine.isEmpty()
                         ? machine == ourMachine
                         : holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
+    holder.bootId = lines.value(4);
     holder.renewedAt = QFileInfo(file_).lastModified().toUTC();
     return holder;
 }
 
-// A time stamp ahead of this PC's clock counts as fresh: the other PC's clock may be ahead.
-bool FolderLock::staleOnAnotherPc(const LockHolder& holder) const {
-    return !holder.thisPc && holder.renewedAt.isValid() &&
-           holder.renewedAt.msecsTo(QDateTime::currentDateTimeUtc()) >
+// A time stamp ahead of this PC's clock counts as fresh: the other PC's clock may be ahead. A
+// lock of this PC made before it last started names a process that ended with that run.
+bool FolderLock::renewedLately(const LockHolder& holder) const {
+    if (holder.thisPc && !holder.bootId.isEmpty() && holder.bootId != QSysInfo::bootUniqueId())
+        return false;
+    return !holder.renewedAt.isValid() ||
+           holder.renewedAt.msecsTo(QDateTime::currentDateTimeUtc()) <=
                std::chrono::milliseconds(StaleAfter).count();
 }
 
@@ -162,21 +168,24 @@ std::optional<std::pair<QString, QString>> FolderLock::checkNames() const {
     return std::nullopt;
 }
 
-// Two calculators that find the same stale lock must not both take it, and one must not remove
-// the lock the other has just made: the removal runs under a second lock and looks again. A
-// lock that reads as no lock is stale once it is old enough; another PC's by its renewal.
-bool FolderLock::takeOverStale(bool unreadable) {
-    QLockFile removal(file_ + RemovalSuffix);
-    if (!removal.tryLock(0))
+// Under the removal lock, so two calculators that find the same stale lock do not both take
+// it. A lock renewed lately is live whatever process id it names. An older one of this PC is
+// QLockFile's to judge, by whether its process still runs; another PC's is stale, and so is one
+// that reads as no lock once it is old enough (a calculator that has just made its lock writes
+// it at once).
+bool FolderLock::takeOverStale(QLockFile& removal) {
+    if (holder_ && renewedLately(*holder_))
         return false;
-    const std::optional<LockHolder> again = readHolder();
-    const bool stale = unreadable
-                           ? !again && QFileInfo(file_).lastModified().msecsTo(
-                                           QDateTime::currentDateTime()) > UnreadableStaleAfterMs
-                           : again && staleOnAnotherPc(*again);
-    if (!stale || !lock_.removeStaleLockFile())
+    if (holder_ && holder_->thisPc) {
+        removal.unlock();
+        return lock_.tryLock(0);
+    }
+    const bool stale = holder_ || QFileInfo(file_).lastModified().msecsTo(
+                                      QDateTime::currentDateTime()) > UnreadableStaleAfterMs;
+    if (!stale || !lock_.removeStaleLockFile() || !lock_.tryLock(0))
         return false;
-    return lock_.tryLock(0);
+    takenOver_ = holder_;
+    return true;
 }
 
 void FolderLock::renew() {

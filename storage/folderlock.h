@@ -1,11 +1,12 @@
 #pragma once
 // One calculator per data folder: a second one on the same folder would overwrite the
 // first one's previous.txt with what it loaded at its start. The lock is a file in the folder
-// (QLockFile), held from the start to the end of the program. A lock left by a program that
-// crashed on this PC is taken over, because its process no longer runs. A PC cannot see the
-// processes of another, so a running calculator renews its lock's time stamp every minute and
-// a lock from another PC that has not been renewed for five minutes is taken over too: a
-// calculator that crashed or lost power on a PC sharing the folder locks nobody out for good.
+// (QLockFile), held from the start to the end of the program. A running calculator renews its
+// lock's time stamp every minute, and a lock renewed in the last five minutes is never taken
+// over, whatever process it names: a process id tells nothing of a calculator on another PC, in
+// another PID namespace, or sharing the folder where locks are not shared. An older lock is
+// taken over, on this PC once its process no longer runs: a calculator that crashed or lost
+// power locks nobody out for good. A lock of this PC from before its last start is over at once.
 
 #include "storage/datafolder.h"
 #include "storage/failurekind.h"
@@ -37,6 +38,7 @@ struct LockHolder {
     QString host;        // the computer's name
     bool thisPc = true;  // false when it records another computer
     QDateTime renewedAt; // the lock file's time stamp
+    QByteArray bootId;   // which start of its PC, where the system tells
 };
 
 class FolderLock {
@@ -74,8 +76,8 @@ class FolderLock {
     NoLockFile whyNoLockFile() const;
     Result holdCarryOver();
     std::optional<LockHolder> readHolder() const;
-    bool staleOnAnotherPc(const LockHolder& holder) const;
-    bool takeOverStale(bool unreadable);
+    bool renewedLately(const LockHolder& holder) const;
+    bool takeOverStale(QLockFile& removal);
     std::optional<std::pair<QString, QString>> checkNames() const;
     void renew();
 

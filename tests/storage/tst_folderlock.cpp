@@ -1,6 +1,6 @@
 // One calculator per data folder: the lock another running calculator holds is refused, and
-// the lock a crashed one left behind is taken over: on this PC at once, from another PC once
-// it has not been renewed for five minutes.
+// the lock a crashed one left behind is taken over once it has not been renewed for five
+// minutes, or at once where this PC has started again since.
 
 #include "storage/folderlock.h"
 #include "tests/support/files.h"
@@ -76,6 +76,22 @@ QString LockFile(const QTemporaryDir& folder) {
     return folder.filePath(FolderLock::FileName);
 }
 
+// The id of a process that has ended: it names no process here.
+qint64 EndedProcessId() {
+    QProcess ended; // without a folder the holder only says how to call it
+    ended.start(QStringLiteral(MTBE_FOLDERLOCK_HOLDER), {});
+    if (!ended.waitForStarted())
+        return 0;
+    const qint64 pid = ended.processId();
+    return ended.waitForFinished() ? pid : 0;
+}
+
+// A lock as QLockFile writes it on this PC, for process `pid` since the start `boot`.
+QByteArray LockOfThisPc(qint64 pid, const QByteArray& boot) {
+    return QByteArray::number(pid) + "\nmtbe-calculator\n" + QSysInfo::machineHostName().toUtf8() +
+           "\n" + QSysInfo::machineUniqueId() + "\n" + boot + "\n";
+}
+
 qint64 SecondsSinceModified(const QString& name) {
     return QFileInfo(name).lastModified().secsTo(QDateTime::currentDateTime());
 }
@@ -113,15 +129,86 @@ class FolderLockTest : public QObject {
         QCOMPARE(lock.lock(), FolderLock::Result::Locked);
     }
 
-    // A crash leaves the lock file behind; the folder must not stay locked for good.
+    // A crash leaves the lock file behind, as it was last renewed: the folder must not stay
+    // locked for good, but is kept until five minutes have gone without a renewal.
     void crashedCalculatorsLockIsTakenOver() {
         QTemporaryDir folder;
         Holder crashed(folder.path());
         QVERIFY(crashed.locked());
         crashed.crash();
-        QVERIFY(QFile::exists(QDir(folder.path()).filePath("mtbe-calculator.lock")));
+        QVERIFY(QFile::exists(LockFile(folder)));
         FolderLock lock(At(folder.path()));
+        QCOMPARE(lock.lock(), FolderLock::Result::HeldElsewhere);
+        QVERIFY(Age(LockFile(folder), std::chrono::minutes(6)));
         QCOMPARE(lock.lock(), FolderLock::Result::Locked);
+        QVERIFY(!lock.takenOver()); // a lock of this PC: nothing to tell
+    }
+
+    void lockOfThisPcNamingNoProcess_data() {
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("earlierBoot");
+        QTest::addColumn<bool>("takenOver");
+        // clang-format off
+        QTest::newRow("renewed just now")            << 0   << false << false;
+        QTest::newRow("renewed four minutes ago")    << 240 << false << false;
+        QTest::newRow("not renewed for six minutes") << 360 << false << true;
+        QTest::newRow("renewed before this start")   << 0   << true  << true;
+        // clang-format on
+    }
+
+    // A calculator in another PID namespace, or one sharing the folder where locks are not
+    // shared, names a process id that runs nothing here: its renewals keep the folder.
+    void lockOfThisPcNamingNoProcess() {
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, earlierBoot);
+        QFETCH(bool, takenOver);
+        const QByteArray boot = QSysInfo::bootUniqueId();
+        if (earlierBoot && boot.isEmpty())
+            QSKIP("this system tells no boot id");
+        QTemporaryDir folder;
+        const qint64 gone = EndedProcessId();
+        QVERIFY(gone > 0);
+        const QByteArray content =
+            LockOfThisPc(gone, earlierBoot ? QByteArray("an-earlier-boot") : boot);
+        QVERIFY(PutLock(LockFile(folder), content, std::chrono::seconds(ageSeconds)));
+
+        FolderLock lock(At(folder.path()));
+        QCOMPARE(lock.lock(),
+                 takenOver ? FolderLock::Result::Locked : FolderLock::Result::HeldElsewhere);
+        if (takenOver) {
+            QVERIFY(FileBytes(LockFile(folder))
+                        .startsWith(QByteArray::number(QCoreApplication::applicationPid()) + "\n"));
+        } else {
+            QVERIFY(lock.holder() && lock.holder()->thisPc);
+            QCOMPARE(lock.holder()->pid, gone);
+            QCOMPARE(FileBytes(LockFile(folder)), content);
+        }
+    }
+
+    // The same kept renewed by a process of its own that names no process of this PC: no
+    // start takes it, however long it runs.
+    void lockRenewedByAnotherProcessNamingNoProcess() {
+#ifdef Q_OS_WIN
+        QSKIP("the renewing shell is a POSIX one");
+#else
+        QTemporaryDir folder;
+        const qint64 gone = EndedProcessId();
+        QVERIFY(gone > 0);
+        QVERIFY(PutLock(LockFile(folder), LockOfThisPc(gone, QSysInfo::bootUniqueId()),
+                        std::chrono::minutes(10)));
+        QProcess renewing;
+        renewing.start(QStringLiteral("sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("while :; do touch \"$1\"; sleep 1; done"),
+                        QStringLiteral("sh"), LockFile(folder)});
+        QVERIFY(renewing.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(SecondsSinceModified(LockFile(folder)) < 60, 30000);
+        FolderLock lock(At(folder.path()));
+        QCOMPARE(lock.lock(), FolderLock::Result::HeldElsewhere);
+        QCOMPARE(lock.holder()->pid, gone);
+        renewing.kill();
+        renewing.waitForFinished();
+#endif
     }
 
     void lockOfAnotherPc_data() {
