@@ -1,7 +1,14 @@
 #include "screens/filemessages.h"
+#include "storage/tankfiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace mtbe;
 
@@ -16,6 +23,8 @@ class FileMessagesTest : public QObject {
     void saveFailureNamesFileReasonAndLoss();
     void saveFailureTellsWhatEachChoiceLeaves_data();
     void saveFailureTellsWhatEachChoiceLeaves();
+    void saveFailureAdviceFitsWhatStoppedTheSave_data();
+    void saveFailureAdviceFitsWhatStoppedTheSave();
 };
 
 void FileMessagesTest::loadProblemNamesFileReasonAndTanks_data() {
@@ -117,6 +126,83 @@ void FileMessagesTest::saveFailureTellsWhatEachChoiceLeaves() {
         QVERIFY2(text.contains(part), qPrintable(part + "\n in \n" + text));
     for (const QString& part : notTold)
         QVERIFY2(!text.contains(part), qPrintable(part + "\n in \n" + text));
+}
+
+namespace {
+
+// log.dat as another program (a spreadsheet showing it) holds it on Windows: open for reading,
+// sharing only reading, so no one may write it until that program closes it.
+class HeldOpenByAnotherProgram {
+  public:
+    explicit HeldOpenByAnotherProgram(const QString& path) {
+#ifdef Q_OS_WIN
+        handle_ =
+            CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ,
+                        FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+#else
+        Q_UNUSED(path);
+#endif
+    }
+    ~HeldOpenByAnotherProgram() {
+#ifdef Q_OS_WIN
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+#endif
+    }
+#ifdef Q_OS_WIN
+    bool holding() const {
+        return handle_ != INVALID_HANDLE_VALUE;
+    }
+
+  private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    bool holding() const {
+        return false;
+    }
+#endif
+};
+
+} // namespace
+
+void FileMessagesTest::saveFailureAdviceFitsWhatStoppedTheSave_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("advice");
+    // clang-format off
+    QTest::newRow("log.dat marked read-only")         << "read-only"   << "make the file and its folder writable: remove the file's read-only mark";
+    QTest::newRow("log.dat held open by another program") << "held open" << "close the program that holds the file open";
+    // clang-format on
+}
+
+// A save that really fails, and the advice its message gives: what the operator can do about
+// that very cause.
+void FileMessagesTest::saveFailureAdviceFitsWhatStoppedTheSave() {
+    QFETCH(QString, cause);
+    QFETCH(QString, advice);
+    QTemporaryDir folder;
+    const QString log = QDir(folder.path()).filePath(QStringLiteral("log.dat"));
+    QFile existing(log);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    std::unique_ptr<HeldOpenByAnotherProgram> held;
+    if (cause == QLatin1String("read-only")) {
+        QVERIFY(existing.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else {
+        held = std::make_unique<HeldOpenByAnotherProgram>(log);
+        if (!held->holding())
+            QSKIP("only Windows keeps a file that another program holds open from being written");
+    }
+
+    TankFiles files(DataFolder{folder.path(), SystemClock});
+    const std::optional<SaveFailure> failure = files.save(tankset{});
+    QVERIFY(failure);
+    const QString text = SaveFailureText(*failure);
+    QVERIFY2(text.contains(advice), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("File: %1\n").arg(QDir::toNativeSeparators(log))),
+             qPrintable(text));
+    held.reset();
+    QVERIFY(existing.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(QFileInfo(log).size(), 0);
 }
 
 QTEST_MAIN(FileMessagesTest)

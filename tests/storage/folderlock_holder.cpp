@@ -1,5 +1,6 @@
 // Holds the data folder's lock like a running calculator: takes it in FOLDER, says "locked"
-// (or "unsound", the name and what it is, or "not locked"), then keeps it, renewing it every
+// (and why no lock file could be made, where it could not; or "unsound", the name and what it
+// is, or "not locked"), then keeps it, renewing it every
 // RENEW_MS milliseconds (default: as the calculator does), until its standard input ends, or until
 // it is killed, as a crash would end it.
 
@@ -36,7 +37,10 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "not locked\n";
         return 1;
     }
-    QTextStream(stdout) << "locked" << Qt::endl;
+    // Where no lock file could be made, also why, as the start tells the operator.
+    QTextStream(stdout) << "locked"
+                        << (lock.noLockFile() ? '\t' + lock.noLockFile()->reason : QString())
+                        << Qt::endl;
     // The renewal runs on the event loop; standard input is waited for beside it.
     std::thread waitForEnd([&app] {
         QFile input;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <chrono>
 
 #include <memory>
@@ -45,7 +46,7 @@ class Holder {
         while (!process_.canReadLine() && process_.waitForReadyRead(30000)) {
         }
         said_ = QString::fromUtf8(process_.readLine().trimmed());
-        locked_ = said_ == QLatin1String("locked");
+        locked_ = said_ == QLatin1String("locked") || said_.startsWith(QLatin1String("locked\t"));
     }
     ~Holder() {
         process_.kill();
@@ -424,13 +425,14 @@ class FolderLockTest : public QObject {
         if (!first->locked() && first->errors().contains(QLatin1String("setpriv")))
             QSKIP(qPrintable(QStringLiteral("cannot run as an unprivileged user: ") +
                              first->errors()));
-        QVERIFY2(first->locked(), qPrintable(first->said() + first->errors()));
+        // Why no lock file, which the start tells the operator before anything is typed.
+        QCOMPARE(first->said(), QStringLiteral("locked\t") + qt_error_string(EACCES));
         Holder second(QStringLiteral("setpriv"), asNobody);
         QCOMPARE(second.said(), QStringLiteral("not locked"));
         first->end();
         first.reset();
         Holder third(QStringLiteral("setpriv"), asNobody);
-        QVERIFY2(third.locked(), qPrintable(third.said() + third.errors()));
+        QCOMPARE(third.said(), QStringLiteral("locked\t") + qt_error_string(EACCES));
         QVERIFY(!QFile::exists(QDir(data).filePath(FolderLock::FileName)));
 #endif
     }
