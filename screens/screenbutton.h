@@ -1,11 +1,25 @@
 #pragma once
 
 #include <QFont>
+#include <QPushButton>
 
-class QPushButton;
 class QWidget;
 
 namespace mtbe {
+
+// A command button whose caption is never clipped. A style clips a caption to the room it
+// leaves inside the button's frame: Windows' theme leaves 10 of the calculation screen's 18
+// pixels, less than the font's line, which cut the descenders of "Help" and "Exit Program"
+// although the button has room for them. The caption is drawn centred in that room, unclipped.
+class ScreenButton : public QPushButton {
+    Q_OBJECT
+
+  public:
+    ScreenButton(const QString& caption, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 struct ButtonDesign {
     const char* objectName;

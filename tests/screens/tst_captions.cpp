@@ -4,6 +4,7 @@
 #include "screens/designunits.h"
 #include "screens/fontsubstitution.h"
 #include "screens/helpform.h"
+#include "screens/screenbutton.h"
 #include "screens/splash.h"
 #include "tests/support/screentest.h"
 
@@ -20,6 +21,8 @@ using namespace mtbe::test;
 namespace {
 
 constexpr int Margin = 20; // room around the rectangle in which stray ink is looked for
+// The pixel densities of Windows' 100, 125, 150 and 200 % (and of QT_SCALE_FACTOR).
+constexpr qreal Scales[] = {1.0, 1.25, 1.5, 2.0};
 
 // Where ink falls outside the rectangle: the caption drawn unclipped on a larger canvas at the
 // given pixel density, every pixel it touches outside the rectangle collected.
@@ -60,6 +63,37 @@ QString Where(const QRect& ink, const QSize& rectangle, qreal scale) {
         .arg(rectangle.height() * scale);
 }
 
+// The pixels a button's caption inks: the button drawn at the pixel density with and without
+// its caption, compared.
+QRect CaptionInk(QPushButton* button, qreal scale) {
+    const auto drawn = [&] {
+        QImage image(button->size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::white);
+        button->render(&image);
+        return image;
+    };
+    const QImage captioned = drawn();
+    const QString caption = button->text();
+    button->setText(QString());
+    const QImage blank = drawn();
+    button->setText(caption);
+    QRect ink;
+    for (int y = 0; y < captioned.height(); ++y)
+        for (int x = 0; x < captioned.width(); ++x)
+            if (captioned.pixel(x, y) != blank.pixel(x, y))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+QString Rows(const QRect& ink) {
+    return QStringLiteral("%1,%2 to %3,%4")
+        .arg(ink.left())
+        .arg(ink.top())
+        .arg(ink.right())
+        .arg(ink.bottom());
+}
+
 QFont LabelFont() {
     return DesignFont(QStringLiteral("Times New Roman"), 9.75, FontStyle::Bold);
 }
@@ -76,6 +110,8 @@ class CaptionsTest : public QObject {
     void everyLabelShowsItsWholeCaption();
     void ruleFitsAnyCaption_data();
     void ruleFitsAnyCaption();
+    void everyButtonShowsItsWholeCaption_data();
+    void everyButtonShowsItsWholeCaption();
 
   private:
     QTemporaryDir dir_;
@@ -90,6 +126,16 @@ void CaptionsTest::initTestCase() {
     screens_.push_back(std::move(form));
     screens_.push_back(std::make_unique<splash>());
     screens_.push_back(std::make_unique<helpform>());
+    // Buttons a few pixels lower than the design's (13 and 14 pixels), where Fusion's room
+    // inside the frame too is lower than the font's line, as Windows' theme is at the design
+    // height, though the button has room for the caption's ink.
+    auto tight = std::make_unique<QWidget>();
+    tight->setObjectName(QStringLiteral("low"));
+    for (int twips : {195, 210})
+        MakeButton(*tight, {"Help", "Help", 0, 0, 1812, twips, ""},
+                   DesignFont(QStringLiteral("MS Sans Serif"), 8.25, FontStyle::Bold))
+            ->setObjectName(QStringLiteral("%1 twips high").arg(twips));
+    screens_.push_back(std::move(tight));
 }
 
 void CaptionsTest::everyLabelShowsItsWholeCaption_data() {
@@ -99,7 +145,7 @@ void CaptionsTest::everyLabelShowsItsWholeCaption_data() {
     for (const auto& screen : screens_)
         for (QLabel* label : screen->findChildren<QLabel*>()) {
             ++labels;
-            for (qreal scale : {1.0, 1.5, 2.0})
+            for (qreal scale : Scales)
                 QTest::addRow("%s %s at %gx", qPrintable(screen->objectName()),
                               qPrintable(label->objectName()), scale)
                     << label << scale;
@@ -148,7 +194,7 @@ void CaptionsTest::ruleFitsAnyCaption() {
     QFETCH(bool, tightened);
     const FittedCaption fitted(caption, LabelFont(), QSizeF(room));
     QCOMPARE(fitted.widthScale() < 1 || fitted.heightScale() < 1, tightened);
-    for (qreal scale : {1.0, 1.5, 2.0}) {
+    for (qreal scale : Scales) {
         bool inked = false;
         const QRect outside = InkOutside(
             room, scale,
@@ -161,6 +207,32 @@ void CaptionsTest::ruleFitsAnyCaption() {
         QVERIFY2(outside.isNull(), qPrintable(Where(outside, room, scale)));
     }
     QCOMPARE(fitted.lines().join(QString()), caption);
+}
+
+void CaptionsTest::everyButtonShowsItsWholeCaption_data() {
+    QTest::addColumn<QPushButton*>("button");
+    QTest::addColumn<qreal>("scale");
+    for (const auto& screen : screens_)
+        for (QPushButton* button : screen->findChildren<QPushButton*>())
+            for (qreal scale : Scales)
+                QTest::addRow("%s %s at %gx", qPrintable(screen->objectName()),
+                              qPrintable(button->objectName()), scale)
+                    << button << scale;
+}
+
+// The caption drawn is the whole caption: the same button 40 pixels higher, where any line
+// has room, inks the same pixels 20 pixels lower.
+void CaptionsTest::everyButtonShowsItsWholeCaption() {
+    QFETCH(QPushButton*, button);
+    QFETCH(qreal, scale);
+    const QRect ink = CaptionInk(button, scale);
+    QVERIFY(!ink.isNull());
+    const QSize design = button->size();
+    button->resize(design + QSize(0, 40));
+    const QRect whole = CaptionInk(button, scale).translated(0, -qRound(20 * scale));
+    button->resize(design);
+    QVERIFY2(ink == whole, qPrintable(QStringLiteral("\"%1\" inks %2, the whole caption %3")
+                                          .arg(button->text(), Rows(ink), Rows(whole))));
 }
 
 QTEST_MAIN(CaptionsTest)
