@@ -6,6 +6,7 @@ import os
 import platform
 import statistics
 import subprocess
+from pathlib import Path
 
 
 def median_and_quartiles(values):
@@ -26,16 +27,59 @@ def pair_ratios(rounds, side, figure, baseline_side, baseline_figure):
     return [r[side][figure] / r[baseline_side][baseline_figure] for r in rounds]
 
 
-def row(label, rounds, side, figure, baseline_side, baseline_figure, baseline_label, target,
-        unit, scale=1.0):
+def compared(label, rounds, side, figure, baseline_side, baseline_figure, baseline_label, unit,
+             scale=1.0):
+    """The first cells of a row: the two medians and the median ratio of the pairs; gives
+    them with the ratio."""
     program = statistics.median(r[side][figure] for r in rounds) * scale
     baseline = statistics.median(r[baseline_side][baseline_figure] for r in rounds) * scale
     ratio, low, high = median_and_quartiles(
         pair_ratios(rounds, side, figure, baseline_side, baseline_figure))
-    holds = "yes" if ratio <= target else "no"
     # Three decimals, so that a ratio just above its target does not print as the target.
     return (f"| {label} | {program:.1f} {unit} | {baseline:.1f} {unit} ({baseline_label}) | "
-            f"{ratio:.3f} ({low:.2f} to {high:.2f}) | {target:g} | {holds} |")
+            f"{ratio:.3f} ({low:.2f} to {high:.2f}) |"), ratio
+
+
+def row(label, rounds, side, figure, baseline_side, baseline_figure, baseline_label, target,
+        unit, scale=1.0):
+    cells, ratio = compared(label, rounds, side, figure, baseline_side, baseline_figure,
+                            baseline_label, unit, scale)
+    holds = "yes" if ratio <= target else "no"
+    return f"{cells} {target:g} | {holds} |"
+
+
+def mebibytes(path):
+    return f"{os.path.getsize(path) / 2**20:.1f} MiB"
+
+
+def windows_table(startup_path, installer, zip_file, programs):
+    """The Windows program under wine against the text window, the two packages' sizes and
+    the size of every DLL they carry."""
+    with open(startup_path) as startup:
+        figures = json.load(startup)
+    rounds = figures["rounds"]
+    load_before, load_after = figures["load_average"]
+    print()
+    print(f"Windows program under wine ({wine_version()}), started from the deployed folder; "
+          f"{len(rounds)} interleaved rounds after one warm-up; load average "
+          f"{load_before:.1f} before, {load_after:.1f} after.")
+    print()
+    print("| measure | program, median | baseline, median | program / baseline, median of "
+          "pairs (quartiles) |")
+    print("|---|---|---|---|")
+    print(compared('exec to "splash" mapped, under wine', rounds, "program", "start_ms", "text",
+                   "start_ms", "text window start, same Qt", "ms")[0])
+    print()
+    print("| file | size |")
+    print("|---|---|")
+    print(f"| installer ({os.path.basename(installer)}) | {mebibytes(installer)} |")
+    print(f"| zip ({os.path.basename(zip_file)}) | {mebibytes(zip_file)} |")
+    for dll in sorted(Path(programs).rglob("*.dll")):
+        print(f"| {dll.relative_to(programs).as_posix()} | {mebibytes(dll)} |")
+
+
+def wine_version():
+    return subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
 
 
 def benchmark_medians(core):
@@ -63,6 +107,10 @@ def main():
     parser.add_argument("--calculate", required=True, help="name of the CalculateTank benchmark")
     parser.add_argument("--logarithms", required=True, help="name of the three-logarithm one")
     parser.add_argument("--work", required=True, help="the folder the data files were on")
+    parser.add_argument("--windows", nargs=4,
+                        metavar=("STARTUP", "INSTALLER", "ZIP", "PROGRAMS"),
+                        help="JSON written by startup/measure_windows.py, the installer, the "
+                        "zip and the deployed folder of the Windows programs")
     args = parser.parse_args()
 
     with open(args.startup) as startup:
@@ -111,6 +159,8 @@ def main():
         print("|---|---|")
         for case, (time, unit) in medians.items():
             print(f"| {case} | {readable_time(time, unit)} |")
+    if args.windows:
+        windows_table(*args.windows)
 
 if __name__ == "__main__":
     main()

@@ -46,9 +46,13 @@ def ms(start_ns, end_ns):
 
 
 class Runner:
-    def __init__(self, session, work):
+    def __init__(self, session, work, launcher=(), env=None):
+        """`launcher` comes before each program on its command line (["wine"] for a Windows
+        one) and `env` is the environment the programs get, the session's by default."""
         self.session = session
         self.work = work
+        self.launcher = list(launcher)
+        self.env = session.env if env is None else env
         self.log = open(os.path.join(work, "programs.log"), "ab")
 
     def data_folder(self, name):
@@ -66,8 +70,8 @@ class Runner:
         of the window's map, the process, and the window once it had time to paint."""
         self.session.drain()
         started = time.monotonic_ns()
-        process = subprocess.Popen([program], cwd=folder,
-                                   env=dict(self.session.env, LC_ALL="C.UTF-8"),
+        process = subprocess.Popen([*self.launcher, program], cwd=folder,
+                                   env=dict(self.env, LC_ALL="C.UTF-8"),
                                    stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
         mapped, window = self.session.wait_for_map(title)
         time.sleep(SETTLE_S)
@@ -144,6 +148,29 @@ def check_typical_road_saved(folder):
         raise RuntimeError(f"tank 0 saved with {delivered} delivered, {remaining} remaining")
 
 
+def interleaved_rounds(steps, runs):
+    """Runs the named steps in turn, one warm-up round and then `runs` rounds; gives the load
+    average before and after and the figures of every round but the warm-up."""
+    load_before = os.getloadavg()[0]
+    rounds = []
+    # The warm-up fills the page cache and the font cache; alternating the order keeps either
+    # side from always running first.
+    for round_number in range(runs + 1):
+        order = steps if round_number % 2 == 0 else list(reversed(steps))
+        figures = {name: step() for name, step in order}
+        if round_number > 0:
+            rounds.append(figures)
+        print(f"round {round_number}/{runs}: " + ", ".join(
+            f"{side} {name} {value:.1f}" for side, values in figures.items()
+            for name, value in values.items() if name.endswith("_ms")), file=sys.stderr)
+    return {"load_average": [load_before, os.getloadavg()[0]], "rounds": rounds}
+
+
+def write_figures(path, figures):
+    with open(path, "w") as output:
+        json.dump(figures, output, indent=1)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", required=True)
@@ -159,27 +186,14 @@ def main():
         setattr(args, name, os.path.abspath(getattr(args, name)))
 
     os.makedirs(args.work, exist_ok=True)
-    load_before = os.getloadavg()[0]
-    rounds = []
     with XSession() as session:
         runner = Runner(session, args.work)
         steps = [("bare", lambda: runner.window_floor(args.bare_window, "barewindow")),
                  ("text", lambda: runner.window_floor(args.text_window, "textwindow")),
                  ("program", lambda: runner.program(args.program)),
                  ("save_baseline", lambda: runner.save_baseline(args.save_baseline))]
-        # One warm-up round fills the page cache and the font cache; alternating the order
-        # keeps either side from always running first.
-        for round_number in range(args.runs + 1):
-            order = steps if round_number % 2 == 0 else list(reversed(steps))
-            figures = {name: step() for name, step in order}
-            if round_number > 0:
-                rounds.append(figures)
-            print(f"round {round_number}/{args.runs}: " + ", ".join(
-                f"{side} {name} {value:.1f}" for side, values in figures.items()
-                for name, value in values.items() if name.endswith("_ms")), file=sys.stderr)
-    with open(args.output, "w") as output:
-        json.dump({"load_average": [load_before, os.getloadavg()[0]], "rounds": rounds}, output,
-                  indent=1)
+        figures = interleaved_rounds(steps, args.runs)
+    write_figures(args.output, figures)
 
 
 if __name__ == "__main__":
