@@ -48,8 +48,8 @@ def row(label, rounds, side, figure, baseline_side, baseline_figure, baseline_la
     return f"{cells} {target:g} | {holds} |"
 
 
-def mebibytes(path):
-    return f"{os.path.getsize(path) / 2**20:.1f} MiB"
+def size(path):
+    return f"{os.path.getsize(path):,}"
 
 
 def windows_table(startup_path, installer, zip_file, programs):
@@ -70,12 +70,12 @@ def windows_table(startup_path, installer, zip_file, programs):
     print(compared('exec to "splash" mapped, under wine', rounds, "program", "start_ms", "text",
                    "start_ms", "text window start, same Qt", "ms")[0])
     print()
-    print("| file | size |")
+    print("| file | bytes |")
     print("|---|---|")
-    print(f"| installer ({os.path.basename(installer)}) | {mebibytes(installer)} |")
-    print(f"| zip ({os.path.basename(zip_file)}) | {mebibytes(zip_file)} |")
+    print(f"| installer ({os.path.basename(installer)}) | {size(installer)} |")
+    print(f"| zip ({os.path.basename(zip_file)}) | {size(zip_file)} |")
     for dll in sorted(Path(programs).rglob("*.dll")):
-        print(f"| {dll.relative_to(programs).as_posix()} | {mebibytes(dll)} |")
+        print(f"| {dll.relative_to(programs).as_posix()} | {size(dll)} |")
 
 
 def wine_version():
